@@ -1,0 +1,5 @@
+#include "app/App.h"
+
+namespace sr::app {
+int run(int, char**) { return 0; }
+}  // namespace sr::app

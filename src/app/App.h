@@ -1,0 +1,9 @@
+#pragma once
+
+namespace sr::app {
+
+// The whole program behind main(): parses the command line and runs what it asks for. Returns
+// the process exit code (0 done, 1 a failed expectation or run, 2 bad usage or content).
+int run(int argc, char** argv);
+
+}  // namespace sr::app

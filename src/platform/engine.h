@@ -1,0 +1,20 @@
+#pragma once
+
+// The engine as game code sees it.
+#include "platform/engine/Component.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/GameObject.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+#include "platform/engine/Mathf.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/Prefs.h"
+#include "platform/engine/Random.h"
+#include "platform/engine/Reflection.h"
+#include "platform/engine/Routine.h"
+#include "platform/engine/RunValues.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/Time.h"
+#include "platform/engine/Trace.h"
+#include "platform/engine/Transform.h"
+#include "platform/engine/Value.h"

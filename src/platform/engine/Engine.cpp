@@ -1,0 +1,180 @@
+#include "platform/engine/Engine.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/engine/Prefs.h"
+#include "platform/engine/SceneLoader.h"
+
+namespace sr {
+
+namespace {
+nlohmann::json prefValueJson(const PrefValue& v) {
+    if (auto i = std::get_if<int>(&v)) return *i;
+    if (auto f = std::get_if<float>(&v)) return *f;
+    if (auto s = std::get_if<std::string>(&v)) return *s;
+    return nullptr;
+}
+
+// "line 3, column 7" from a byte offset, for parse errors a person can find in an editor.
+std::string lineAndColumn(const std::string& text, std::size_t offset) {
+    std::size_t line = 1, col = 1;
+    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+bool readFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+// Parses a content file; on failure gives "LABEL: line L, column C: message".
+bool parseContent(const std::filesystem::path& path, const std::string& label, nlohmann::json& out, std::string& error) {
+    std::string text;
+    if (!readFile(path, text)) {
+        error = label + ": cannot read the file";
+        return false;
+    }
+    try {
+        out = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
+        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
+        error = label + ": " + lineAndColumn(text, at) + ": bad JSON: " + what;
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
+    trace_.setTime(&time_);
+    log_.addSink([this](LogLevel level, std::string_view text) {
+        trace_.event("log", {{"level", logLevelName(level)}, {"text", std::string(text)}});
+    });
+    prefs_ = config_.dataDir ? std::make_unique<Prefs>(*config_.dataDir, log_) : Prefs::inMemory(log_);
+    prefs_->onWrite = [this](std::string_view key, const PrefValue& value) {
+        if (trace_.active()) trace_.event("pref", {{"key", std::string(key)}, {"value", prefValueJson(value)}});
+    };
+    time_.onTimeScaleChanged = [this](float scale) {
+        if (trace_.active()) trace_.event("timescale", {{"value", scale}});
+    };
+    registerEngineComponents(registry_);
+    scene_ = std::make_unique<Scene>(*this, "");
+}
+
+Engine::~Engine() {
+    if (scene_) scene_->unload();
+    scene_.reset();
+}
+
+void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
+
+std::vector<std::string> Engine::loadSceneNow(const std::string& name) {
+    const std::string label = "scenes/" + name + ".json";
+    nlohmann::json doc;
+    std::string error;
+    if (!parseContent(config_.contentDir / "scenes" / (name + ".json"), label, doc, error)) {
+        log_.error(error);
+        return {error};
+    }
+    return loadSceneFromJson(name, doc, label);
+}
+
+std::vector<std::string> Engine::loadSceneFromJson(const std::string& name, const nlohmann::json& doc,
+                                                   const std::string& fileLabel) {
+    auto next = std::make_unique<Scene>(*this, name);
+    SceneLoader loader(*next, registry_, config_.contentDir, fileLabel);
+    std::vector<GameObject*> roots = loader.loadScene(doc);
+    if (!loader.errors().empty()) {
+        // Nothing of the refused scene ever woke, so dropping it runs no game code.
+        for (const auto& e : loader.errors()) log_.error(e);
+        return loader.errors();
+    }
+    if (scene_) scene_->unload();
+    scene_ = std::move(next);
+    time_.markLevelLoad();
+    trace_.event("scene", {{"name", name}});
+    scene_->wake(roots);
+    return {};
+}
+
+const nlohmann::json* Engine::templateJson(const std::string& name, std::string* error) {
+    auto it = templates_.find(name);
+    if (it != templates_.end()) return &it->second;
+    nlohmann::json doc;
+    std::string err;
+    if (!parseContent(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
+        if (error) *error = err;
+        return nullptr;
+    }
+    return &templates_.emplace(name, std::move(doc)).first->second;
+}
+
+GameObject* Engine::instantiate(const TemplateRef& templ, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    std::string err;
+    const nlohmann::json* doc = templateJson(templ.name, &err);
+    if (!doc) {
+        log_.error(err.empty() ? "no template named \"" + templ.name + "\"" : err);
+        return nullptr;
+    }
+    SceneLoader loader(*scene_, registry_, config_.contentDir, "templates/" + templ.name + ".json");
+    GameObject* root = loader.loadObject(*doc, parent);
+    if (!loader.errors().empty()) {
+        for (const auto& e : loader.errors()) log_.error(e);
+        if (root) scene_->destroyImmediate(root);
+        return nullptr;
+    }
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    scene_->wake({root});
+    return root;
+}
+
+GameObject* Engine::instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                                GameObject* parent) {
+    GameObject* root = cloneObject(*scene_, original, parent);
+    root->transform().setPosition(position);
+    root->transform().setRotation(rotation);
+    scene_->wake({root});
+    return root;
+}
+
+void Engine::step(double realSeconds) {
+    time_.beginFrame(realSeconds);
+    input_.beginFrame(time_.frameCount());
+    while (time_.nextFixedStep()) {
+        scene_->runFixedUpdate();
+        if (physicsStep_) physicsStep_();
+        scene_->routines().resumeFixedStepWaiters();
+    }
+    time_.endFixedSteps();
+    scene_->runStarts();
+    scene_->runUpdate();
+    scene_->runFrameRoutines();
+    scene_->runInvokes();
+    if (animationStep_) animationStep_();
+    scene_->runLateUpdate();
+    for (auto& p : endOfFrame_) p();
+    scene_->endOfFrame();
+    if (!pendingScene_.empty()) {
+        const std::string name = std::move(pendingScene_);
+        pendingScene_.clear();
+        loadSceneNow(name);
+    }
+}
+
+}  // namespace sr

@@ -1,0 +1,35 @@
+#include "platform/engine/Log.h"
+
+#include <cstdio>
+
+namespace sr {
+
+const char* logLevelName(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "info";
+}
+
+void Log::write(LogLevel level, std::string_view text) {
+    if (toStderr && level >= stderrLevel) {
+        std::fprintf(stderr, "[%s] %.*s\n", logLevelName(level), static_cast<int>(text.size()), text.data());
+    }
+    if (history_.size() >= kHistoryLines) {
+        // Drop the older half at once so a chatty run does not shift the vector every line.
+        history_.erase(history_.begin(), history_.begin() + kHistoryLines / 2);
+    }
+    history_.emplace_back(text);
+    for (auto& sink : sinks_) sink(level, text);
+}
+
+bool Log::contains(std::string_view text) const {
+    for (const auto& line : history_) {
+        if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+}
+
+}  // namespace sr

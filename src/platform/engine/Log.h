@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sr {
+
+enum class LogLevel { Info, Warning, Error };
+
+const char* logLevelName(LogLevel level);
+
+// The debug log. The player never sees it: it goes to stderr (unless muted), to every sink (the
+// trace is one) and to a bounded in-memory history that scripts search with expect-log.
+class Log {
+public:
+    using Sink = std::function<void(LogLevel, std::string_view)>;
+
+    void write(LogLevel level, std::string_view text);
+    void info(std::string_view text) { write(LogLevel::Info, text); }
+    void warning(std::string_view text) { write(LogLevel::Warning, text); }
+    void error(std::string_view text) { write(LogLevel::Error, text); }
+
+    void addSink(Sink sink) { sinks_.push_back(std::move(sink)); }
+    void clearSinks() { sinks_.clear(); }
+
+    // True when any remembered line contains the text.
+    bool contains(std::string_view text) const;
+    const std::vector<std::string>& history() const { return history_; }
+    void clearHistory() { history_.clear(); }
+
+    bool toStderr = true;
+    LogLevel stderrLevel = LogLevel::Info;
+
+private:
+    static constexpr std::size_t kHistoryLines = 4096;
+    std::vector<Sink> sinks_;
+    std::vector<std::string> history_;
+};
+
+}  // namespace sr

@@ -1,0 +1,73 @@
+#include "platform/engine/Reflection.h"
+
+#include <algorithm>
+#include <cxxabi.h>
+
+namespace sr {
+
+std::string describeJson(const Json& j) {
+    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    constexpr std::size_t kMax = 60;
+    if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
+    return s;
+}
+
+std::string demangle(const char* name) {
+    int status = 0;
+    char* out = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string s = status == 0 && out ? out : name;
+    std::free(out);
+    // Test classes live in anonymous namespaces; their bare name reads better in messages.
+    const auto colon = s.rfind("::");
+    return colon == std::string::npos ? s : s.substr(colon + 2);
+}
+
+const FieldInfo* TypeInfo::findField(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const auto& f : t->fields) {
+            if (f.name == n) return &f;
+        }
+    }
+    return nullptr;
+}
+
+const OpInfo* TypeInfo::findOp(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const auto& o : t->ops) {
+            if (o.name == n) return &o;
+        }
+    }
+    return nullptr;
+}
+
+const RoutineInfo* TypeInfo::findRoutine(std::string_view n) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        for (const auto& r : t->routines) {
+            if (r.name == n) return &r;
+        }
+    }
+    return nullptr;
+}
+
+bool TypeInfo::isA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+const TypeInfo* Registry::find(std::string_view name) const {
+    auto it = byName_.find(std::string(name));
+    return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> Registry::names() const {
+    std::vector<std::string> out;
+    for (const auto& [k, v] : byName_) out.push_back(k);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void registerEngineComponents(Registry& registry) { registry.add<Transform>("Transform"); }
+
+}  // namespace sr
