@@ -1,5 +1,129 @@
 #include "app/App.h"
 
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "app/ScriptRunner.h"
+#include "app/demo/DemoRegistration.h"
+#include "platform/engine.h"
+
 namespace sr::app {
-int run(int, char**) { return 0; }
+
+namespace {
+
+constexpr const char* kDefaultScene = "Demo";
+constexpr long kDefaultHeadlessFrames = 300;
+
+struct Options {
+    bool headless = false;
+    bool verbose = false;
+    std::string scene = kDefaultScene;
+    long frames = -1;
+    double fps = 60;
+    std::uint64_t seed = 1;
+    std::string dataDir;
+    std::string trace;
+    std::string script;
+    std::string content = STRONGROOM_CONTENT_DIR;
+};
+
+std::filesystem::path defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "strongroom";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "strongroom";
+    }
+    return std::filesystem::current_path() / "strongroom-data";
+}
+
+bool haveDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+void printSummary(Engine& engine, const Options& o, long frames, std::ostream& out) {
+    const auto warnings = engine.log().count(LogLevel::Warning);
+    const auto errors = engine.log().count(LogLevel::Error);
+    out << "Strongroom " << STRONGROOM_VERSION << " (headless)\n";
+    out << "  scene       " << engine.scene().name() << "\n";
+    out << "  frames      " << frames << " at " << o.fps << " fps (" << engine.time().time() << " s of game time)\n";
+    out << "  objects     " << engine.scene().objectCount() << "\n";
+    out << "  log         " << engine.log().count(LogLevel::Info) + warnings + errors << " lines, " << warnings << " warnings, " << errors
+        << " errors\n";
+    out << "  saved keys  " << (engine.prefs().isPersistent() ? engine.prefs().file().string() : "(in memory)") << "\n";
+}
+
+}  // namespace
+
+// Every component class the program knows, registered once here.
+void registerAll(Registry& registry) { registerDemoComponents(registry); }
+
+int run(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Strongroom: clear the bank of armed robbers, mission by mission.", "strongroom"};
+    cli.set_version_flag("--version", std::string("Strongroom ") + STRONGROOM_VERSION);
+    cli.add_flag("--headless", o.headless, "No window and no sound device; steps the game at a fixed rate");
+    cli.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
+    cli.add_option("--frames", o.frames, "Frames to run, then quit")->check(CLI::NonNegativeNumber);
+    cli.add_option("--fps", o.fps, "Headless step rate")->check(CLI::Range(1.0, 1000.0))->capture_default_str();
+    cli.add_option("--seed", o.seed, "Seed of the one random generator")->capture_default_str();
+    cli.add_option("--data-dir", o.dataDir, "Where saved keys live (default $XDG_DATA_HOME/strongroom)");
+    cli.add_option("--trace", o.trace, "Write the event trace (JSON lines) to this file");
+    cli.add_option("--script", o.script, "Run a scenario script")->check(CLI::ExistingFile);
+    cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")->check(CLI::ExistingDirectory);
+    cli.add_flag("--verbose", o.verbose, "Show every log line on stderr, not only warnings and errors");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return cli.exit(e);
+    } catch (const CLI::CallForVersion& e) {
+        std::cout << e.what() << "\n";
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "strongroom: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+
+    if (!o.headless && haveDisplay()) {
+        std::cerr << "strongroom: this build has no desktop window yet; running headless\n";
+    }
+    o.headless = true;
+
+    const std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+
+    Engine engine(EngineConfig{o.content, dataDir, o.seed});
+    engine.log().stderrLevel = o.verbose ? LogLevel::Info : LogLevel::Warning;
+    registerAll(engine.registry());
+    if (!o.trace.empty()) {
+        std::string err;
+        if (!engine.trace().openFile(o.trace, &err)) {
+            std::cerr << "strongroom: " << err << "\n";
+            return 2;
+        }
+    }
+
+    if (!o.script.empty()) {
+        ScriptRunner runner(engine, o.fps, o.scene);
+        const int code = runner.runFile(o.script, std::cerr);
+        if (code == 0) std::cout << o.script << ": passed (" << runner.framesSinceStart() << " frames)\n";
+        return code;
+    }
+
+    const auto errors = engine.loadSceneNow(o.scene);
+    if (!errors.empty()) {
+        std::cerr << "strongroom: scene " << o.scene << " has errors; not starting it\n";
+        return 2;
+    }
+    const long frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
+    long ran = 0;
+    for (; ran < frames && !engine.quitRequested(); ++ran) engine.step(1.0 / o.fps);
+    engine.scene().notifyApplicationQuit();
+    printSummary(engine, o, ran, std::cout);
+    return 0;
+}
+
 }  // namespace sr::app

@@ -7,3 +7,14 @@ namespace sr::app {
 int run(int argc, char** argv);
 
 }  // namespace sr::app
+
+namespace sr {
+class Registry;
+}
+
+namespace sr::app {
+
+// Every component class of the program, registered in one place.
+void registerAll(Registry& registry);
+
+}  // namespace sr::app

@@ -22,6 +22,7 @@ void Log::write(LogLevel level, std::string_view text) {
         history_.erase(history_.begin(), history_.begin() + kHistoryLines / 2);
     }
     history_.emplace_back(text);
+    ++counts_[static_cast<int>(level)];
     for (auto& sink : sinks_) sink(level, text);
 }
 

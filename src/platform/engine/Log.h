@@ -30,6 +30,9 @@ public:
     const std::vector<std::string>& history() const { return history_; }
     void clearHistory() { history_.clear(); }
 
+    // Lines written at that level since the start (not bounded like the history).
+    std::size_t count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
+
     bool toStderr = true;
     LogLevel stderrLevel = LogLevel::Info;
 
@@ -37,6 +40,7 @@ private:
     static constexpr std::size_t kHistoryLines = 4096;
     std::vector<Sink> sinks_;
     std::vector<std::string> history_;
+    std::size_t counts_[3] = {0, 0, 0};
 };
 
 }  // namespace sr
