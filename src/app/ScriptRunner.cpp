@@ -336,7 +336,9 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
                     error = type + "." + field + "[" + std::to_string(idx) + "]: no such entry";
                     return {};
                 }
-                v = (*list)[static_cast<std::size_t>(idx)];
+                // Copy out first: the list lives inside v.
+                Value entry = (*list)[static_cast<std::size_t>(idx)];
+                v = std::move(entry);
                 k = close + 1;
             }
             const Ref<Object>* r = v.as<Ref<Object>>();
@@ -473,7 +475,8 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
             error = type + "." + field + "[" + std::to_string(index) + "]: the array has " + std::to_string(list->size());
             return false;
         }
-        v = (*list)[static_cast<std::size_t>(index)];
+        Value entry = (*list)[static_cast<std::size_t>(index)];  // the list lives inside v
+        v = std::move(entry);
     }
     if (wantSize) {
         const ValueList* list = v.as<ValueList>();
