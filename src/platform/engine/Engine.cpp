@@ -78,6 +78,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
 Engine::~Engine() {
     if (scene_) scene_->unload();
     scene_.reset();
+    services_.clear();
 }
 
 void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
@@ -156,8 +157,11 @@ GameObject* Engine::instantiate(const GameObject& original, const glm::vec3& pos
 void Engine::step(double realSeconds) {
     time_.beginFrame(realSeconds);
     input_.beginFrame(time_.frameCount());
+    services_.forEach([](EngineService& s) { s.beginFrame(); });
     while (time_.nextFixedStep()) {
         scene_->runFixedUpdate();
+        const float dt = time_.fixedDeltaTime();
+        scene_->services().forEach([dt](SceneService& s) { s.physicsStep(dt); });
         if (physicsStep_) physicsStep_();
         scene_->routines().resumeFixedStepWaiters();
     }
@@ -166,9 +170,12 @@ void Engine::step(double realSeconds) {
     scene_->runUpdate();
     scene_->runFrameRoutines();
     scene_->runInvokes();
+    const float dt = time_.deltaTime();
+    scene_->services().forEach([dt](SceneService& s) { s.animationStep(dt); });
     if (animationStep_) animationStep_();
     scene_->runLateUpdate();
-    for (auto& p : endOfFrame_) p();
+    scene_->services().forEach([](SceneService& s) { s.endOfFrame(); });
+    services_.forEach([](EngineService& s) { s.endOfFrame(); });
     scene_->endOfFrame();
     if (!pendingScene_.empty()) {
         const std::string name = std::move(pendingScene_);

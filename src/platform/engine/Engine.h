@@ -15,6 +15,7 @@
 #include "platform/engine/Reflection.h"
 #include "platform/engine/RunValues.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/Service.h"
 #include "platform/engine/Time.h"
 #include "platform/engine/Trace.h"
 
@@ -71,11 +72,21 @@ public:
     // One frame of `realSeconds` (the window's clock, or the headless step).
     void step(double realSeconds);
 
-    // Extra frame phases the engine services hook into (physics, animation, audio, ...).
+    // Plain hooks at the physics and animation places of the frame, for tools and tests that
+    // need no service of their own.
     using Phase = std::function<void()>;
     void setPhysicsStep(Phase p) { physicsStep_ = std::move(p); }
     void setAnimationStep(Phase p) { animationStep_ = std::move(p); }
-    void addEndOfFrame(Phase p) { endOfFrame_.push_back(std::move(p)); }
+
+    // Run-wide systems (audio mixer, screen, input devices), made on first use.
+    template <class S>
+    S& service() {
+        return services_.get<S>(*this);
+    }
+    template <class S>
+    S* findService() const {
+        return services_.find<S>();
+    }
 
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -98,8 +109,8 @@ private:
     std::unique_ptr<Scene> scene_;
     std::string pendingScene_;
     std::unordered_map<std::string, nlohmann::json> templates_;
+    ServiceSet<EngineService> services_;
     Phase physicsStep_, animationStep_;
-    std::vector<Phase> endOfFrame_;
     bool quitRequested_ = false;
 };
 

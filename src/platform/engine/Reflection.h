@@ -267,6 +267,12 @@ template <class U>
 U* referenceTarget(GameObject& go, std::string_view componentType, std::string& err) {
     if constexpr (std::is_same_v<U, GameObject> || std::is_same_v<U, Object>) {
         if (!componentType.empty()) {
+            // A game object field cannot hold a component; handing one back as a GameObject would
+            // read the component's memory as an object's.
+            if constexpr (std::is_same_v<U, GameObject>) {
+                err = "\"component\": \"" + std::string(componentType) + "\" does not fit a reference to an object";
+                return nullptr;
+            }
             Component* c = go.getComponent(componentType);
             if (!c) err = "no " + std::string(componentType) + " on " + go.path();
             return c ? static_cast<U*>(static_cast<Object*>(c)) : nullptr;

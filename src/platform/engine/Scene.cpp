@@ -370,19 +370,23 @@ void Scene::invoke(Component& owner, const OpInfo& op, double delay, double repe
 }
 
 void Scene::cancelInvoke(const Component& owner, std::string_view op) {
-    const auto before = invokes_.size();
-    std::erase_if(invokes_, [&](const InvokeEntry& e) {
+    const auto matches = [&](const InvokeEntry& e) {
         return e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
-    });
+    };
+    std::erase_if(invokesDeferred_, matches);
+    const auto before = invokes_.size();
+    std::erase_if(invokes_, matches);
     if (invokes_.size() != before) {
         std::make_heap(invokes_.begin(), invokes_.end(), [](const auto& a, const auto& b) { return invokeLater(a, b); });
     }
 }
 
 bool Scene::isInvoking(const Component& owner, std::string_view op) const {
-    return std::any_of(invokes_.begin(), invokes_.end(), [&](const InvokeEntry& e) {
+    const auto matches = [&](const InvokeEntry& e) {
         return e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
-    });
+    };
+    return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
+           std::any_of(invokesDeferred_.begin(), invokesDeferred_.end(), matches);
 }
 
 // Frame phases ----------------------------------------------------------------------------------
@@ -397,6 +401,11 @@ void Scene::runStarts() {
     while (!starts_.empty()) {
         std::vector<Component*> batch;
         batch.swap(starts_);
+        // Like every frame hook, starts follow the classes' execution order; within one order they
+        // keep the order they were queued in, which is scene order.
+        std::stable_sort(batch.begin(), batch.end(), [](const Component* a, const Component* b) {
+            return a->typeInfo().executionOrder < b->typeInfo().executionOrder;
+        });
         for (Component* c : batch) c->startQueued_ = false;
         std::vector<Ref<Component>> refs(batch.begin(), batch.end());
         for (auto& r : refs) {
@@ -421,13 +430,18 @@ void Scene::runFrameRoutines() {
 void Scene::runInvokes() {
     auto cmp = [](const auto& a, const auto& b) { return invokeLater(a, b); };
     const double now = engine_.time().timeExact();
-    // An invoke scheduled while these run with no delay waits for the next frame, so a
-    // self-rescheduling operation cannot spin within one frame.
-    std::vector<InvokeEntry> later;
+    // An invoke scheduled while these run (a repeat, or an operation invoking itself again) that is
+    // already due waits for the next frame, so a self-rescheduling operation cannot spin within one
+    // frame. Repeats go back into the queue before the call, so the operation can cancel itself.
+    const std::uint64_t firstScheduledNow = invokeSeq_;
     while (!invokes_.empty() && invokes_.front().due <= now) {
         std::pop_heap(invokes_.begin(), invokes_.end(), cmp);
         InvokeEntry e = invokes_.back();
         invokes_.pop_back();
+        if (e.seq >= firstScheduledNow) {
+            invokesDeferred_.push_back(e);
+            continue;
+        }
         Component* c = e.owner.get();
         if (!c) continue;  // destroyed: dropped
         if (engine_.trace().active()) {
@@ -439,18 +453,20 @@ void Scene::runInvokes() {
             InvokeEntry next = e;
             next.due += e.repeat;
             next.seq = invokeSeq_++;
-            later.push_back(next);
+            invokes_.push_back(next);
+            std::push_heap(invokes_.begin(), invokes_.end(), cmp);
         }
         std::string err;
         if (!e.op->call(*c, {}, err)) {
             engine_.log().error(c->gameObject().path() + " (" + c->typeName() + "): invoke " + e.op->name + ": " + err);
         }
     }
-    for (auto& e : later) {
+    for (auto& e : invokesDeferred_) {
         if (!e.owner) continue;
         invokes_.push_back(e);
         std::push_heap(invokes_.begin(), invokes_.end(), cmp);
     }
+    invokesDeferred_.clear();
 }
 
 void Scene::runLateUpdate() {
@@ -506,6 +522,7 @@ void Scene::unload() {
     }
     routines_.stopEverything();
     invokes_.clear();
+    invokesDeferred_.clear();
     delayedDestroys_.clear();
     destroyQueue_.clear();
     starts_.clear();

@@ -9,6 +9,7 @@
 #include "platform/engine/GameObject.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Routine.h"
+#include "platform/engine/Service.h"
 #include "platform/engine/Value.h"
 
 namespace sr {
@@ -56,12 +57,23 @@ public:
     void forEachObject(F&& f, bool includeInactive = true) const;
     std::vector<Component*> componentsOfType(const TypeInfo& type, bool includeInactive = true) const;
 
+    // Per-scene systems (collision world, navigation, clip players), made on first use.
+    template <class S>
+    S& service() {
+        return services_.get<S>(*this);
+    }
+    template <class S>
+    S* findService() const {
+        return services_.find<S>();
+    }
+    ServiceSet<SceneService>& services() { return services_; }
+
     // Routines and delayed operations -------------------------------------------------------
     RoutineScheduler& routines() { return routines_; }
     void invoke(Component& owner, const OpInfo& op, double delay, double repeatRate);
     void cancelInvoke(const Component& owner, std::string_view op);  // empty name: all
     bool isInvoking(const Component& owner, std::string_view op) const;
-    std::size_t pendingInvokes() const { return invokes_.size(); }
+    std::size_t pendingInvokes() const { return invokes_.size() + invokesDeferred_.size(); }
 
     // Frame phases, called by the engine in the loop's order -------------------------------
     void runFixedUpdate();
@@ -128,7 +140,12 @@ private:
     HookList update_, lateUpdate_, fixedUpdate_;
     std::vector<Component*> starts_;
     RoutineScheduler routines_;
+    // The destructor frees the objects first, so their components may still call their services.
+    ServiceSet<SceneService> services_;
     std::vector<InvokeEntry> invokes_;  // heap, earliest due on top
+    // Scheduled while runInvokes() runs and already due: they wait for the next frame, but stay
+    // visible to cancelInvoke() and isInvoking() in the meantime.
+    std::vector<InvokeEntry> invokesDeferred_;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Ref<Object>> destroyQueue_;
     std::uint64_t invokeSeq_ = 1;

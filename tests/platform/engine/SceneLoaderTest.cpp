@@ -1,0 +1,220 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EngineFixture.h"
+
+namespace sr::test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+class DoorOpen : public Component {
+public:
+    float speed = 1;
+    Ref<GameObject> target;
+    Ref<Transform> hinge;
+    Ref<Recorder> watcher;
+    Ref<Component> any;
+    Ref<DoorOpen> self;
+    std::vector<Ref<GameObject>> targets;
+    TemplateRef prefab;
+
+    static void reflect(Reflection<DoorOpen>& r) {
+        r.field("speed", &DoorOpen::speed);
+        r.field("target", &DoorOpen::target);
+        r.field("hinge", &DoorOpen::hinge);
+        r.field("watcher", &DoorOpen::watcher);
+        r.field("any", &DoorOpen::any);
+        r.field("self", &DoorOpen::self);
+        r.field("targets", &DoorOpen::targets);
+        r.field("prefab", &DoorOpen::prefab);
+    }
+    // Every reference of the file is in place before the first awake of it.
+    void awake() override { targetAtAwake = target.get(); }
+    GameObject* targetAtAwake = nullptr;
+};
+
+class SceneLoading : public EngineTest {
+protected:
+    SceneLoading() { engine.registry().add<DoorOpen>("doorOpen"); }
+};
+
+// A scene with a probe in it, around one object that a row fills in.
+std::string demoWith(const std::string& level) {
+    return R"([{"name": "Probe", "components": [{"type": "Recorder"}]}, )" + level + "]";
+}
+// The same with a Level object whose doorOpen has the given fields.
+std::string doorWith(const std::string& fields) {
+    return demoWith(R"({"name": "Level", "components": [{"type": "doorOpen", )" + fields + "}]}");
+}
+
+TEST_F(SceneLoading, ErrorsNameTheFileAndThePlaceAndTheSceneIsRefused) {
+    struct Case {
+        const char* name;
+        std::string json;  // empty: load the file `file` from the content instead
+        const char* file;
+        std::string error;  // the start of one of the errors; empty: loads cleanly
+    };
+    const Case cases[] = {
+        {"wrong type in the third of three same-named doors",
+         demoWith(R"({"name": "Level", "children": [{"name": "Door"}, {"name": "Door"},
+                     {"name": "Door", "components": [{"type": "doorOpen", "speed": "fast"}]}]})"),
+         "", R"(scenes/Demo.json: Level/Door[2]/doorOpen.speed: expected a number, got "fast")"},
+        {"same-named roots are indexed too",
+         demoWith(R"({"name": "Probe", "components": [{"type": "doorOpen", "speed": true}]})"), "",
+         "scenes/Demo.json: Probe[1]/doorOpen.speed: expected a number, got true"},
+        {"unknown component type", demoWith(R"({"name": "Level", "components": [{"type": "Nope"}]})"), "",
+         R"(scenes/Demo.json: Level: unknown component type "Nope")"},
+        {"unknown field", doorWith(R"("colour": 1)"), "",
+         "scenes/Demo.json: Level/doorOpen.colour: unknown field"},
+        {"dangling reference", doorWith(R"("target": {"ref": "No/Such"})"), "",
+         R"(scenes/Demo.json: Level/doorOpen.target: no object at "No/Such")"},
+        {"dangling reference in an array", doorWith(R"("targets": [{"ref": "Probe"}, {"ref": "Ghost"}])"), "",
+         R"(scenes/Demo.json: Level/doorOpen.targets[1]: no object at "Ghost")"},
+        {"reference to a component that is not there", doorWith(R"("watcher": {"ref": "Level"})"), "",
+         "scenes/Demo.json: Level/doorOpen.watcher: no component of the wanted type on Level"},
+        {"reference to a component of the wrong class",
+         doorWith(R"("self": {"ref": "Probe", "component": "Recorder"})"), "",
+         "scenes/Demo.json: Level/doorOpen.self: Recorder is not a fitting component on Probe"},
+        {"object reference naming a component",
+         doorWith(R"("target": {"ref": "Probe", "component": "Recorder"})"), "",
+         R"(scenes/Demo.json: Level/doorOpen.target: "component": "Recorder" does not fit a reference to an )"
+         "object"},
+        {"missing template", doorWith(R"("prefab": {"template": "Nope"})"), "",
+         "scenes/Demo.json: Level/doorOpen.prefab: no templates/Nope.json in the content"},
+        {"existing template", doorWith(R"("prefab": {"template": "Crate"})"), "", ""},
+        {"layer below the range", demoWith(R"({"name": "Level", "layer": -1})"), "",
+         "scenes/Demo.json: Level: layer: expected a whole number from 0 to 31, got -1"},
+        {"lowest layer", demoWith(R"({"name": "Level", "layer": 0})"), "", ""},
+        {"highest layer", demoWith(R"({"name": "Level", "layer": 31})"), "", ""},
+        {"layer just above the range", demoWith(R"({"name": "Level", "layer": 32})"), "",
+         "scenes/Demo.json: Level: layer: expected a whole number from 0 to 31, got 32"},
+        {"bad JSON: a missing comma", "", "Broken", "scenes/Broken.json: line 4, column 9: bad JSON"},
+        {"bad JSON: a broken number", "", "BadNumber", "scenes/BadNumber.json: line 2, column 31: bad JSON"},
+        {"no such file", "", "Nowhere", "scenes/Nowhere.json: cannot read the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(R"([{"name": "Keeper", "components": [{"type": "Recorder"}]}])", "Previous");
+        Journal::clear();
+        engine.log().clearHistory();
+
+        const auto errors = c.json.empty() ? engine.loadSceneNow(c.file) : loadWithErrors(c.json, "Demo");
+        if (c.error.empty()) {
+            EXPECT_THAT(errors, IsEmpty());
+            EXPECT_EQ(engine.scene().name(), "Demo");
+            EXPECT_GE(Journal::indexOf("Probe.awake"), 0);
+            continue;
+        }
+        EXPECT_THAT(errors, Contains(StartsWith(c.error)));
+        EXPECT_TRUE(engine.log().contains(c.error));
+        // Refused whole: the scene before goes on, and nothing of the refused one ever ran.
+        EXPECT_EQ(engine.scene().name(), "Previous");
+        ASSERT_NE(engine.scene().find("Keeper"), nullptr);
+        EXPECT_EQ(engine.scene().find("Probe"), nullptr);
+        engine.step(kFrame);
+        EXPECT_THAT(Journal::events(), ElementsAre("Keeper.start", "Keeper.update", "Keeper.lateUpdate"));
+    }
+}
+
+TEST_F(SceneLoading, EveryProblemOfAFileIsReportedAtOnce) {
+    constexpr std::string_view kMany = R"([
+        {"name": "A", "layer": 99,
+         "components": [{"type": "doorOpen", "speed": "x", "target": {"ref": "Nowhere"}}]},
+        {"name": "B", "components": [{"type": "Nope"}]}
+    ])";
+    const auto errors = loadWithErrors(kMany, "Many");
+    EXPECT_EQ(errors.size(), 4u);
+    EXPECT_THAT(errors, Contains(StartsWith("scenes/Many.json: A: layer")));
+    EXPECT_THAT(errors, Contains(StartsWith("scenes/Many.json: A/doorOpen.speed")));
+    EXPECT_THAT(errors, Contains(StartsWith("scenes/Many.json: A/doorOpen.target")));
+    EXPECT_THAT(errors, Contains(StartsWith("scenes/Many.json: B: unknown component type")));
+}
+
+TEST_F(SceneLoading, ReferencesResolveToObjectsComponentsAndTransforms) {
+    load(R"([
+        {"name": "Opener", "components": [{"type": "doorOpen",
+            "target": {"ref": "Level/Door[1]"},
+            "hinge": {"ref": "Level/Door[2]"},
+            "watcher": {"ref": "Level/Door[1]"},
+            "any": {"ref": "Opener", "component": "doorOpen"},
+            "self": {"ref": "Opener"},
+            "targets": [{"ref": "Level/Door"}, null, {"ref": "Level"}, {"ref": "Level/Door[2]"}]
+        }]},
+        {"name": "Level", "children": [
+            {"name": "Door", "components": [{"type": "Recorder", "label": "D0"}]},
+            {"name": "Door", "components": [{"type": "Recorder", "label": "D1"},
+                                            {"type": "Recorder", "label": "D1b"}]},
+            {"name": "Door"}
+        ]}
+    ])");
+    DoorOpen& d = component<DoorOpen>("Opener");
+    GameObject& door1 = object("Level/Door[1]");
+    GameObject& door2 = object("Level/Door[2]");
+    EXPECT_EQ(door1.path(), "Level/Door[1]");
+    EXPECT_EQ(object("Level/Door").path(), "Level/Door[0]");
+
+    EXPECT_EQ(d.targetAtAwake, &door1);
+    EXPECT_EQ(d.target.get(), &door1);
+    EXPECT_EQ(d.hinge.get(), &door2.transform());
+    ASSERT_TRUE(d.watcher);
+    EXPECT_EQ(d.watcher->label, "D1");  // the first fitting component
+    EXPECT_EQ(d.any.get(), &d);         // not the Transform that comes first
+    EXPECT_EQ(d.self.get(), &d);
+    ASSERT_EQ(d.targets.size(), 4u);
+    EXPECT_EQ(d.targets[0].get(), &object("Level/Door[0]"));
+    EXPECT_FALSE(d.targets[1]);
+    EXPECT_EQ(d.targets[2].get(), &object("Level"));
+    EXPECT_EQ(d.targets[3].get(), &door2);
+}
+
+TEST_F(SceneLoading, ObjectFieldsAndTransformsAreApplied) {
+    load(R"([
+        {"name": "Crate", "tag": "Loot", "layer": 5,
+         "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+         "components": [{"type": "doorOpen", "speed": 2.5, "enabled": false}],
+         "children": [{"name": "Lid", "active": false, "transform": {"position": [0, 1, 0]}}]}
+    ])");
+    GameObject& crate = object("Crate");
+    EXPECT_EQ(crate.tag(), "Loot");
+    EXPECT_EQ(crate.layer(), 5);
+    EXPECT_NEAR(glm::length(crate.transform().position() - glm::vec3(1, 2, 3)), 0, 1e-5);
+    EXPECT_NEAR(glm::length(crate.transform().forward() - glm::vec3(1, 0, 0)), 0, 1e-5);
+    EXPECT_FLOAT_EQ(component<DoorOpen>("Crate").speed, 2.5f);
+    EXPECT_FALSE(component<DoorOpen>("Crate").enabled());
+    GameObject& lid = object("Crate/Lid");
+    EXPECT_FALSE(lid.activeSelf());
+    EXPECT_NEAR(glm::length(lid.transform().position() - glm::vec3(1, 4, 3)), 0, 1e-5);
+    EXPECT_EQ(engine.scene().findWithTag("Loot"), &crate);
+}
+
+TEST_F(SceneLoading, SceneAskedForInAFrameLoadsAtItsEnd) {
+    load(R"([{"name": "Old", "components": [{"type": "Recorder"}]}])", "Old");
+    engine.step(kFrame);
+    auto& asker = spawn<Scripted>("Asker");
+    engine.step(kFrame);
+    bool oldSceneDuringLateUpdate = false;
+    asker.onUpdate = [](Scripted& self) { self.engine().loadScene("Next"); };
+    asker.onLateUpdate = [&](Scripted& self) {
+        oldSceneDuringLateUpdate = self.engine().scene().name() == "Old";
+    };
+    Journal::clear();
+    engine.step(kFrame);
+    EXPECT_TRUE(oldSceneDuringLateUpdate);
+    EXPECT_EQ(engine.scene().name(), "Next");
+    EXPECT_THAT(Journal::of({"update", "lateUpdate", "onDisable", "onDestroy", "awake", "onEnable"}),
+                ElementsAre("Old.update", "Old.lateUpdate", "Old.onDisable", "Old.onDestroy",
+                            "NextRoot.awake", "NextRoot.onEnable"));
+
+    // A requested scene with errors is refused the same way at the end of the frame.
+    engine.loadScene("Broken");
+    engine.step(kFrame);
+    EXPECT_EQ(engine.scene().name(), "Next");
+    EXPECT_TRUE(engine.log().contains("scenes/Broken.json: line 4"));
+}
+
+}  // namespace
+}  // namespace sr::test
