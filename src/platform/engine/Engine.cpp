@@ -84,6 +84,12 @@ Engine::~Engine() {
 void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
 
 std::vector<std::string> Engine::loadSceneNow(const std::string& name) {
+    if (inFrame_) {
+        // Freeing the scene under a running hook would pull it out from under its caller.
+        log_.warning("scene " + name + " was asked for during a frame; it loads at the end of the frame");
+        pendingScene_ = name;
+        return {};
+    }
     const std::string label = "scenes/" + name + ".json";
     nlohmann::json doc;
     std::string error;
@@ -155,6 +161,7 @@ GameObject* Engine::instantiate(const GameObject& original, const glm::vec3& pos
 }
 
 void Engine::step(double realSeconds) {
+    inFrame_ = true;
     time_.beginFrame(realSeconds);
     input_.beginFrame(time_.frameCount());
     services_.forEach([](EngineService& s) { s.beginFrame(); });
@@ -177,6 +184,7 @@ void Engine::step(double realSeconds) {
     scene_->services().forEach([](SceneService& s) { s.endOfFrame(); });
     services_.forEach([](EngineService& s) { s.endOfFrame(); });
     scene_->endOfFrame();
+    inFrame_ = false;
     if (!pendingScene_.empty()) {
         const std::string name = std::move(pendingScene_);
         pendingScene_.clear();

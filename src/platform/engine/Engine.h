@@ -55,7 +55,7 @@ public:
     // are logged and the current scene goes on.
     void loadScene(std::string name);
     // At once (before the first frame, or from tools). Returns the load errors; on errors the
-    // current scene is kept.
+    // current scene is kept. Asked for during a frame, it waits for the end of the frame.
     std::vector<std::string> loadSceneNow(const std::string& name);
     // From JSON text already in memory (tests); `fileLabel` names it in errors.
     std::vector<std::string> loadSceneFromJson(const std::string& name, const nlohmann::json& doc,
@@ -112,6 +112,7 @@ private:
     ServiceSet<EngineService> services_;
     Phase physicsStep_, animationStep_;
     bool quitRequested_ = false;
+    bool inFrame_ = false;
 };
 
 }  // namespace sr

@@ -230,23 +230,29 @@ void RoutineScheduler::resumeFrameWaiters() {
 void RoutineScheduler::resumeTimed(std::vector<TimedEntry>& heap, bool realTime) {
     const double now = realTime ? time_.unscaledTimeExact() : time_.timeExact();
     auto cmp = [](const auto& a, const auto& b) { return laterFirst(a, b); };
-    std::vector<TimedEntry> deferred;
+    // Take out everything due before resuming anything: a wait begun while these run is never
+    // due in this frame, and is then left in the heap untouched until the next one.
+    dueScratch_.clear();
     while (!heap.empty() && heap.front().due <= now) {
         std::pop_heap(heap.begin(), heap.end(), cmp);
-        TimedEntry e = heap.back();
+        dueScratch_.push_back(heap.back());
         heap.pop_back();
+    }
+    std::vector<TimedEntry> due;
+    due.swap(dueScratch_);
+    for (const auto& e : due) {
         Record* r = live(e.id, e.serial);
         if (!r) continue;
         if (r->waitFrame >= time_.frameCount()) {
-            deferred.push_back(e);  // a wait never ends in the frame it began
+            // Begun earlier in this frame (a routine started in an update): next frame.
+            heap.push_back(e);
+            std::push_heap(heap.begin(), heap.end(), cmp);
             continue;
         }
         resume(e.id, *r);
     }
-    for (const auto& e : deferred) {
-        heap.push_back(e);
-        std::push_heap(heap.begin(), heap.end(), cmp);
-    }
+    due.clear();
+    if (dueScratch_.capacity() < due.capacity()) dueScratch_.swap(due);
 }
 
 void RoutineScheduler::resumeTimedWaiters() {

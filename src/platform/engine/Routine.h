@@ -158,6 +158,7 @@ private:
     std::vector<QueueEntry> frameWaiters_;
     std::vector<QueueEntry> fixedWaiters_;
     std::vector<QueueEntry> scratch_;
+    std::vector<TimedEntry> dueScratch_;  // kept so a busy frame does not allocate
     std::uint64_t nextId_ = 1;
     std::uint64_t nextSerial_ = 1;
     std::uint64_t nextSeq_ = 1;

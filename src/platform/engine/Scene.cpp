@@ -287,6 +287,7 @@ void Scene::destroyImmediate(Object* object) {
     if (!object) return;
     if (auto* go = dynamic_cast<GameObject*>(object)) {
         destroyNow(*go);
+        freeDoomed();
     } else if (auto* c = dynamic_cast<Component*>(object)) {
         if (dynamic_cast<Transform*>(c)) return;
         destroyComponentNow(*c);
@@ -315,6 +316,7 @@ void Scene::destroyComponentNow(Component& c) {
 }
 
 void Scene::destroyNow(GameObject& root) {
+    if (root.doomed_) return;  // already destroyed with a parent this frame
     std::vector<GameObject*> subtree;
     collectSubtree(root, subtree);
     std::vector<Ref<GameObject>> refs(subtree.begin(), subtree.end());
@@ -334,26 +336,52 @@ void Scene::destroyNow(GameObject& root) {
             if (c->awoken_) c->onDestroy();
         }
     }
-    // Unhook and free; a hook above may have destroyed parts already.
+    // A hook above may have freed parts already (destroyImmediate); mark what is left. The lists
+    // that hold the doomed are swept once, in freeDoomed(), so destroying many objects in one
+    // frame costs one pass over the scene, not one pass per object.
     GameObject* live = refs.front().get();
-    if (!live) return;
+    if (!live || live->doomed_) return;
     Transform* t = live->transform_;
     if (t->parent_) {
-        std::erase(t->parent_->children_, t);
-    } else {
-        std::erase(roots_, live);
+        dirtyParents_.push_back(Ref<Transform>(t->parent_));
     }
-    t->parent_ = nullptr;
     subtree.clear();
     collectSubtree(*live, subtree);
     for (GameObject* g : subtree) {
-        for (auto& c : g->components_) forgetComponent(*c);
+        g->doomed_ = true;
+        for (auto& c : g->components_) {
+            if (c->startQueued_) std::erase(starts_, c.get());
+            routines_.stopAll(c.get());
+        }
     }
-    std::vector<GameObject*> doomed(subtree.begin(), subtree.end());
-    std::sort(doomed.begin(), doomed.end());
-    std::erase_if(objects_, [&](const std::unique_ptr<GameObject>& p) {
-        return std::binary_search(doomed.begin(), doomed.end(), p.get());
-    });
+    anyDoomed_ = true;
+}
+
+void Scene::freeDoomed() {
+    if (!anyDoomed_) return;
+    anyDoomed_ = false;
+    auto doomedComponent = [](Component* c) { return c && c->gameObject_->doomed_; };
+    for (HookList* list : {&update_, &lateUpdate_, &fixedUpdate_}) {
+        if (list->walking) {
+            for (auto& c : list->items) {
+                if (doomedComponent(c)) {
+                    c = nullptr;
+                    list->holes = true;
+                }
+            }
+        } else {
+            std::erase_if(list->items, doomedComponent);
+        }
+        std::erase_if(list->pending, doomedComponent);
+    }
+    std::erase_if(roots_, [](GameObject* g) { return g->doomed_; });
+    for (auto& p : dirtyParents_) {
+        if (Transform* parent = p.get()) {
+            std::erase_if(parent->children_, [](Transform* c) { return c->gameObject_->doomed_; });
+        }
+    }
+    dirtyParents_.clear();
+    std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
 }
 
 // Delayed operations ----------------------------------------------------------------------------
@@ -371,9 +399,12 @@ void Scene::invoke(Component& owner, const OpInfo& op, double delay, double repe
 
 void Scene::cancelInvoke(const Component& owner, std::string_view op) {
     const auto matches = [&](const InvokeEntry& e) {
-        return e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
+        return e.op && e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
     };
-    std::erase_if(invokesDeferred_, matches);
+    // Runs of this frame not reached yet are cancelled in place; the batch is being walked.
+    for (std::size_t i = invokeBatchNext_ + 1; i < invokeBatch_.size(); ++i) {
+        if (matches(invokeBatch_[i])) invokeBatch_[i].op = nullptr;
+    }
     const auto before = invokes_.size();
     std::erase_if(invokes_, matches);
     if (invokes_.size() != before) {
@@ -383,10 +414,17 @@ void Scene::cancelInvoke(const Component& owner, std::string_view op) {
 
 bool Scene::isInvoking(const Component& owner, std::string_view op) const {
     const auto matches = [&](const InvokeEntry& e) {
-        return e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
+        return e.op && e.owner.sameAs(&owner) && (op.empty() || e.op->name == op);
     };
     return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
-           std::any_of(invokesDeferred_.begin(), invokesDeferred_.end(), matches);
+           std::any_of(invokeBatch_.begin() + static_cast<long>(std::min(invokeBatchNext_ + 1, invokeBatch_.size())),
+                       invokeBatch_.end(), matches);
+}
+
+std::size_t Scene::pendingInvokes() const {
+    std::size_t n = invokes_.size();
+    for (std::size_t i = invokeBatchNext_ + 1; i < invokeBatch_.size(); ++i) n += invokeBatch_[i].op ? 1 : 0;
+    return n;
 }
 
 // Frame phases ----------------------------------------------------------------------------------
@@ -430,25 +468,52 @@ void Scene::runFrameRoutines() {
 void Scene::runInvokes() {
     auto cmp = [](const auto& a, const auto& b) { return invokeLater(a, b); };
     const double now = engine_.time().timeExact();
-    // An invoke scheduled while these run (a repeat, or an operation invoking itself again) that is
-    // already due waits for the next frame, so a self-rescheduling operation cannot spin within one
-    // frame. Repeats go back into the queue before the call, so the operation can cancel itself.
-    const std::uint64_t firstScheduledNow = invokeSeq_;
-    while (!invokes_.empty() && invokes_.front().due <= now) {
+    if (invokes_.empty() || invokes_.front().due > now) return;
+    // Take every due run out first, in due order; whatever the calls schedule (a repeat, an
+    // operation invoking itself again) waits in the queue for the next frame, so nothing spins
+    // within one frame. A few due runs come off the heap one by one; a crowd is split off and
+    // sorted in one go, which is far cheaper than popping each.
+    invokeBatch_.clear();
+    invokeBatchNext_ = 0;
+    constexpr int kPopBeforeSplit = 32;
+    int popped = 0;
+    while (!invokes_.empty() && invokes_.front().due <= now && popped < kPopBeforeSplit) {
         std::pop_heap(invokes_.begin(), invokes_.end(), cmp);
-        InvokeEntry e = invokes_.back();
+        invokeBatch_.push_back(invokes_.back());
         invokes_.pop_back();
-        if (e.seq >= firstScheduledNow) {
-            invokesDeferred_.push_back(e);
-            continue;
+        ++popped;
+    }
+    if (!invokes_.empty() && invokes_.front().due <= now) {
+        auto split = std::partition(invokes_.begin(), invokes_.end(), [now](const InvokeEntry& e) { return e.due > now; });
+        // Sort small keys, not the entries: moving 40-byte entries around is what costs.
+        struct Key {
+            double due;
+            std::uint64_t seq;
+            std::uint32_t index;
+        };
+        std::vector<Key> keys;
+        keys.reserve(static_cast<std::size_t>(invokes_.end() - split));
+        for (auto it = split; it != invokes_.end(); ++it) {
+            keys.push_back({it->due, it->seq, static_cast<std::uint32_t>(it - split)});
         }
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+        invokeBatch_.reserve(invokeBatch_.size() + keys.size());
+        for (const Key& k : keys) invokeBatch_.push_back(split[k.index]);
+        invokes_.erase(split, invokes_.end());
+        std::make_heap(invokes_.begin(), invokes_.end(), cmp);
+    }
+    std::string err;
+    for (; invokeBatchNext_ < invokeBatch_.size(); ++invokeBatchNext_) {
+        const InvokeEntry e = invokeBatch_[invokeBatchNext_];
         Component* c = e.owner.get();
-        if (!c) continue;  // destroyed: dropped
+        if (!c || !e.op) continue;  // destroyed, or cancelled by an earlier run of this frame
         if (engine_.trace().active()) {
             engine_.trace().event("invoke", {{"object", c->gameObject().path()},
                                              {"component", c->typeName()},
                                              {"op", e.op->name}});
         }
+        // The repeat is queued before the call, so the operation can cancel it.
         if (e.repeat > 0) {
             InvokeEntry next = e;
             next.due += e.repeat;
@@ -456,17 +521,13 @@ void Scene::runInvokes() {
             invokes_.push_back(next);
             std::push_heap(invokes_.begin(), invokes_.end(), cmp);
         }
-        std::string err;
+        err.clear();
         if (!e.op->call(*c, {}, err)) {
             engine_.log().error(c->gameObject().path() + " (" + c->typeName() + "): invoke " + e.op->name + ": " + err);
         }
     }
-    for (auto& e : invokesDeferred_) {
-        if (!e.owner) continue;
-        invokes_.push_back(e);
-        std::push_heap(invokes_.begin(), invokes_.end(), cmp);
-    }
-    invokesDeferred_.clear();
+    invokeBatch_.clear();
+    invokeBatchNext_ = 0;
 }
 
 void Scene::runLateUpdate() {
@@ -489,10 +550,11 @@ void Scene::endOfFrame() {
         if (auto* go = dynamic_cast<GameObject*>(o)) {
             destroyNow(*go);
         } else if (auto* c = dynamic_cast<Component*>(o)) {
-            destroyComponentNow(*c);
+            if (!c->gameObject_->doomed_) destroyComponentNow(*c);
         }
     }
     destroyQueue_.clear();
+    freeDoomed();
 }
 
 void Scene::notifyApplicationQuit() {
@@ -522,7 +584,8 @@ void Scene::unload() {
     }
     routines_.stopEverything();
     invokes_.clear();
-    invokesDeferred_.clear();
+    invokeBatch_.clear();
+    invokeBatchNext_ = 0;
     delayedDestroys_.clear();
     destroyQueue_.clear();
     starts_.clear();

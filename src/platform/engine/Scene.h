@@ -73,7 +73,7 @@ public:
     void invoke(Component& owner, const OpInfo& op, double delay, double repeatRate);
     void cancelInvoke(const Component& owner, std::string_view op);  // empty name: all
     bool isInvoking(const Component& owner, std::string_view op) const;
-    std::size_t pendingInvokes() const { return invokes_.size() + invokesDeferred_.size(); }
+    std::size_t pendingInvokes() const;
 
     // Frame phases, called by the engine in the loop's order -------------------------------
     void runFixedUpdate();
@@ -129,6 +129,7 @@ private:
     void disableComponent(Component& c);
     void queueStart(Component& c);
     void destroyNow(GameObject& go);
+    void freeDoomed();
     void destroyComponentNow(Component& c);
     void forgetComponent(Component& c);
     void collectSubtree(GameObject& go, std::vector<GameObject*>& out) const;
@@ -145,9 +146,12 @@ private:
     std::vector<InvokeEntry> invokes_;  // heap, earliest due on top
     // Scheduled while runInvokes() runs and already due: they wait for the next frame, but stay
     // visible to cancelInvoke() and isInvoking() in the meantime.
-    std::vector<InvokeEntry> invokesDeferred_;
+    std::vector<InvokeEntry> invokeBatch_;  // the runs due this frame, while they run
+    std::size_t invokeBatchNext_ = 0;
     std::vector<DelayedDestroy> delayedDestroys_;
     std::vector<Ref<Object>> destroyQueue_;
+    std::vector<Ref<Transform>> dirtyParents_;  // lost doomed children this frame
+    bool anyDoomed_ = false;
     std::uint64_t invokeSeq_ = 1;
     std::uint64_t hookCalls_ = 0;
     bool unloading_ = false;

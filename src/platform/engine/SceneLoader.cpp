@@ -170,7 +170,15 @@ GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const st
         }
     }
     if (auto it = j.find("children"); it != j.end() && it->is_array()) {
-        for (std::size_t i = 0; i < it->size(); ++i) buildObject((*it)[i], &go, "");
+        for (std::size_t i = 0; i < it->size(); ++i) {
+            const Json& child = (*it)[i];
+            if (!child.is_object()) {
+                error(&go, "", "children[" + std::to_string(i) + "]: expected an object {\"name\": ...}, got " +
+                                   describeJson(child));
+                continue;
+            }
+            buildObject(child, &go, "");
+        }
     }
     return &go;
 }
@@ -232,8 +240,8 @@ void SceneLoader::resolve(const std::vector<GameObject*>& roots, bool relativeTo
 }
 
 namespace {
-void cloneInto(Scene& scene, const GameObject& src, GameObject* parent, RefRemap& remap,
-               std::vector<std::pair<const Component*, Component*>>& pairs, GameObject*& out) {
+GameObject& cloneOne(Scene& scene, const GameObject& src, GameObject* parent, RefRemap& remap,
+                     std::vector<std::pair<const Component*, Component*>>& pairs) {
     GameObject& copy = scene.createDormant(src.name(), parent);
     copy.setTag(src.tag());
     copy.setLayer(src.layer());
@@ -251,19 +259,30 @@ void cloneInto(Scene& scene, const GameObject& src, GameObject* parent, RefRemap
         remap.map[c.get()] = n;
         pairs.emplace_back(c.get(), n);
     }
-    out = &copy;
-    for (int i = 0; i < src.childCount(); ++i) {
-        GameObject* child = nullptr;
-        cloneInto(scene, *src.child(i), &copy, remap, pairs, child);
-    }
+    return copy;
 }
 }  // namespace
 
 GameObject* cloneObject(Scene& scene, const GameObject& original, GameObject* parent) {
     RefRemap remap;
     std::vector<std::pair<const Component*, Component*>> pairs;
-    GameObject* root = nullptr;
-    cloneInto(scene, original, parent, remap, pairs, root);
+    // The subtree is listed before anything is made, so a copy placed inside its own original
+    // (an object cloned under itself) is not copied again.
+    struct Item {
+        const GameObject* src;
+        int parentIndex;
+    };
+    std::vector<Item> items{{&original, -1}};
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        for (int c = 0; c < items[i].src->childCount(); ++c) items.push_back({items[i].src->child(c), static_cast<int>(i)});
+    }
+    // Breadth-first listing, but siblings keep their order under each copied parent.
+    std::vector<GameObject*> copies(items.size(), nullptr);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        GameObject* p = items[i].parentIndex < 0 ? parent : copies[static_cast<std::size_t>(items[i].parentIndex)];
+        copies[i] = &cloneOne(scene, *items[i].src, p, remap, pairs);
+    }
+    GameObject* root = copies.front();
     // Second pass: every copy exists, so references into the subtree can be redirected.
     for (auto& [src, dst] : pairs) {
         for (const TypeInfo* t = &src->typeInfo(); t; t = t->base) {

@@ -35,21 +35,24 @@ glm::quat eulerToQuat(const glm::vec3& e) {
 
 glm::vec3 quatToEuler(const glm::quat& qIn) {
     // R = Ry * Rx * Rz. With m[col][row]: R(1,2) = -sin(x); R(0,2)/R(2,2) give y; R(1,0)/R(1,1)
-    // give z.
-    const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-    const float r12 = m[2][1];
-    float x, y, z;
-    if (std::fabs(r12) < 0.9999995f) {
-        x = std::asin(-std::clamp(r12, -1.0f, 1.0f));
+    // give z. Worked in double: near straight up or down the float form loses a tenth of a degree.
+    const glm::dquat q = glm::normalize(glm::dquat(qIn.w, qIn.x, qIn.y, qIn.z));
+    const glm::dmat3 m = glm::mat3_cast(q);
+    const double r12 = m[2][1];
+    constexpr double kDegD = 3.14159265358979323846 / 180.0;
+    double x, y, z;
+    if (std::fabs(r12) < 1.0 - 1e-12) {
+        x = std::asin(-std::clamp(r12, -1.0, 1.0));
         y = std::atan2(m[2][0], m[2][2]);
         z = std::atan2(m[0][1], m[1][1]);
     } else {
         // Looking straight up or down: yaw and roll turn about one axis; put it all in yaw.
-        x = r12 < 0 ? 3.14159265f / 2 : -3.14159265f / 2;
+        x = r12 < 0 ? 90.0 * kDegD : -90.0 * kDegD;
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {wrap360(x / kDeg), wrap360(y / kDeg), wrap360(z / kDeg)};
+    return {wrap360(static_cast<float>(x / kDegD)), wrap360(static_cast<float>(y / kDegD)),
+            wrap360(static_cast<float>(z / kDegD))};
 }
 
 glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {

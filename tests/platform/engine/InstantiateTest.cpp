@@ -152,6 +152,21 @@ TEST_F(Instantiate, CloneOfASceneObjectPointsIntoTheCopyAndLeavesOutsideReferenc
     EXPECT_LT(Journal::indexOf("Barrel.start"), Journal::indexOf("Turret.update"));
 }
 
+// Cloning an object under itself (or under one of its children) copies the subtree as it was,
+// once, instead of copying the copy that is being made.
+TEST_F(Instantiate, CloneUnderItsOwnSubtreeCopiesTheSubtreeOnce) {
+    load(kTurretScene);
+    GameObject& original = object("Turret");
+    GameObject& barrel = *original.find("Barrel");
+    const int childrenBefore = barrel.childCount();
+    GameObject* copy = engine.instantiate(original, {0, 0, 0}, glm::quat(1, 0, 0, 0), &barrel);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->parent(), &barrel);
+    EXPECT_EQ(barrel.childCount(), childrenBefore + 1);
+    ASSERT_NE(copy->find("Barrel"), nullptr);
+    EXPECT_EQ(copy->find("Barrel")->childCount(), childrenBefore);
+}
+
 TEST_F(Instantiate, CloneMadeDuringUpdateStartsInTheNextFrame) {
     load(kTurretScene);
     auto& maker = spawn<Scripted>("Maker");

@@ -68,6 +68,8 @@ TEST_F(SceneLoading, ErrorsNameTheFileAndThePlaceAndTheSceneIsRefused) {
          "scenes/Demo.json: Probe[1]/doorOpen.speed: expected a number, got true"},
         {"unknown component type", demoWith(R"({"name": "Level", "components": [{"type": "Nope"}]})"), "",
          R"(scenes/Demo.json: Level: unknown component type "Nope")"},
+        {"a child that is not an object", demoWith(R"({"name": "Level", "children": [5]})"), "",
+         R"(scenes/Demo.json: Level: children[0]: expected an object {"name": ...}, got 5)"},
         {"unknown field", doorWith(R"("colour": 1)"), "",
          "scenes/Demo.json: Level/doorOpen.colour: unknown field"},
         {"dangling reference", doorWith(R"("target": {"ref": "No/Such"})"), "",
@@ -208,6 +210,20 @@ TEST_F(SceneLoading, SceneAskedForInAFrameLoadsAtItsEnd) {
     EXPECT_THAT(Journal::of({"update", "lateUpdate", "onDisable", "onDestroy", "awake", "onEnable"}),
                 ElementsAre("Old.update", "Old.lateUpdate", "Old.onDisable", "Old.onDestroy",
                             "NextRoot.awake", "NextRoot.onEnable"));
+
+    // Asking for an immediate load from inside a hook waits for the end of the frame too, so the
+    // scene being walked is not freed under its caller.
+    auto& impatient = spawn<Scripted>("Impatient");
+    engine.step(kFrame);
+    bool stillThere = false, asked = false;
+    impatient.onUpdate = [&](Scripted& self) {
+        if (std::exchange(asked, true)) return;
+        self.engine().loadSceneNow("Old2");
+        stillThere = self.engine().scene().find("Impatient") != nullptr;
+    };
+    engine.step(kFrame);
+    EXPECT_TRUE(stillThere);
+    EXPECT_TRUE(engine.log().contains("scene Old2 was asked for during a frame"));
 
     // A requested scene with errors is refused the same way at the end of the frame.
     engine.loadScene("Broken");
