@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     Scene& operator=(const Scene&) = delete;
 
     const std::string& name() const { return name_; }
+    // The scene file's "settings" object ({} when it has none), read by the engine's services.
+    const nlohmann::json& settings() const { return settings_; }
+    void setSettings(nlohmann::json s) { settings_ = std::move(s); }
     Engine& engine() const { return engine_; }
 
     // Objects -------------------------------------------------------------------------------
@@ -136,6 +140,7 @@ private:
 
     Engine& engine_;
     std::string name_;
+    nlohmann::json settings_ = nlohmann::json::object();
     std::vector<std::unique_ptr<GameObject>> objects_;  // unordered storage
     std::vector<GameObject*> roots_;                    // scene order
     HookList update_, lateUpdate_, fixedUpdate_;

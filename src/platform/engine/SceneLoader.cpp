@@ -187,7 +187,19 @@ std::vector<GameObject*> SceneLoader::loadScene(const Json& doc) {
     const Json* list = &doc;
     if (doc.is_object()) {
         for (auto it = doc.begin(); it != doc.end(); ++it) {
-            if (it.key() != "objects") pending_.push_back({nullptr, {}, "unknown key \"" + it.key() + "\"", "(scene)"});
+            if (it.key() == "objects") continue;
+            if (it.key() == "settings") {
+                // Scene-wide settings of the engine's services (ambient light, gravity, ...);
+                // each service checks its own keys when it starts.
+                if (it.value().is_object()) {
+                    scene_.setSettings(it.value());
+                } else {
+                    pending_.push_back({nullptr, {}, "settings: expected an object, got " + describeJson(it.value()),
+                                        "(scene)"});
+                }
+                continue;
+            }
+            pending_.push_back({nullptr, {}, "unknown key \"" + it.key() + "\"", "(scene)"});
         }
         if (!doc.contains("objects")) {
             pending_.push_back({nullptr, {}, "a scene needs an \"objects\" list", "(scene)"});
