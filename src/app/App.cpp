@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/AudioScriptCommands.h"
 #include "app/ScriptRunner.h"
+#include "app/UiScriptCommands.h"
 #include "app/demo/DemoRegistration.h"
 #include "platform/engine.h"
 
@@ -56,6 +58,12 @@ void printSummary(Engine& engine, const Options& o, long frames, std::ostream& o
 }
 
 }  // namespace
+
+// The script commands of the engine's services, added to every runner.
+void addServiceScriptCommands(ScriptRunner& runner) {
+    addAudioScriptCommands(runner);
+    addUiScriptCommands(runner);
+}
 
 // Every component class the program knows, registered once here.
 void registerAll(Registry& registry) { registerDemoComponents(registry); }
@@ -108,6 +116,7 @@ int run(int argc, char** argv) {
 
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, o.scene);
+        addServiceScriptCommands(runner);
         const int code = runner.runFile(o.script, std::cerr);
         if (code == 0) std::cout << o.script << ": passed (" << runner.framesSinceStart() << " frames)\n";
         return code;

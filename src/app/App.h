@@ -14,7 +14,11 @@ class Registry;
 
 namespace sr::app {
 
+class ScriptRunner;
+
 // Every component class of the program, registered in one place.
 void registerAll(Registry& registry);
+// The commands the engine's services add to scenario scripts (tap, expect-played, ...).
+void addServiceScriptCommands(ScriptRunner& runner);
 
 }  // namespace sr::app

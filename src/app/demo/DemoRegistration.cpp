@@ -1,9 +1,12 @@
 #include "app/demo/DemoRegistration.h"
 
+#include "app/demo/DemoClipReceiver.h"
 #include "app/demo/DemoInvoke.h"
 #include "app/demo/DemoLifecycle.h"
 #include "app/demo/DemoRoutine.h"
 #include "app/demo/DemoSavedKey.h"
+#include "app/demo/DemoTriggerReporter.h"
+#include "app/demo/DemoWalker.h"
 
 namespace sr::app {
 
@@ -12,6 +15,9 @@ void registerDemoComponents(Registry& registry) {
     registry.add<DemoInvoke>("DemoInvoke");
     registry.add<DemoRoutine>("DemoRoutine");
     registry.add<DemoSavedKey>("DemoSavedKey");
+    registry.add<DemoTriggerReporter>("DemoTriggerReporter");
+    registry.add<DemoWalker>("DemoWalker");
+    registry.add<DemoClipReceiver>("DemoClipReceiver");
 }
 
 }  // namespace sr::app

@@ -1,25 +1,53 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/glm.hpp>
 
 #include "platform/engine/Component.h"
 
 namespace sr {
 
+class PhysicsWorld;
+class Rigidbody;
+namespace physics_detail {
+struct ColliderEntry;
+struct WorldData;
+}
+
 enum class ColliderShape { Box, Sphere, Capsule };
 
 // A collision volume on an object. Without a Rigidbody on the object (or a parent) it is static
-// geometry; code that moves its object moves it.
+// geometry; code that moves its object moves it. It takes part in the scene's collision world
+// while it is enabled and its object is active.
+//
+// The fields are read when the collider joins the world and again whenever its object moves;
+// colliders of a rigid body and trigger volumes are re-read every physics step, so a crouching
+// capsule can change its height from code.
 class Collider : public Component {
 public:
+    ~Collider() override;
     static void reflect(Reflection<Collider>& r);
     virtual ColliderShape shape() const = 0;
+
+    void onEnable() override;
+    void onDisable() override;
+
+    // The body this collider moves with, or null for static geometry and for a collider that is
+    // not in the world (disabled, or on an inactive object).
+    Rigidbody* attachedRigidbody() const;
 
     glm::vec3 center{0, 0, 0};  // in the object's local space
     bool isTrigger = false;
     // Static geometry the navigation mesh may walk on. Every other static, solid collider still
     // blocks the mesh as an obstacle.
     bool walkable = false;
+
+private:
+    friend class PhysicsWorld;
+    friend struct physics_detail::WorldData;
+    PhysicsWorld* world_ = nullptr;
+    physics_detail::ColliderEntry* entry_ = nullptr;
+    std::uint64_t order_ = 0;  // first registration in its world: ties between hits go by it
 };
 
 class BoxCollider final : public Collider {

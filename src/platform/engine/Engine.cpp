@@ -72,6 +72,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
         if (trace_.active()) trace_.event("timescale", {{"value", scale}});
     };
     registerEngineComponents(registry_);
+    input_.attach(log_, time_);
+    input_.loadConfig(config_.contentDir / "input.json");
     scene_ = std::make_unique<Scene>(*this, "");
 }
 

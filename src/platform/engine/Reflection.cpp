@@ -3,6 +3,12 @@
 #include <algorithm>
 #include <cxxabi.h>
 
+#include "platform/engine/Animation.h"
+#include "platform/engine/Audio.h"
+#include "platform/engine/Navigation.h"
+#include "platform/engine/Physics.h"
+#include "platform/engine/UiSystem.h"
+
 namespace sr {
 
 std::string describeJson(const Json& j) {
@@ -68,6 +74,13 @@ std::vector<std::string> Registry::names() const {
     return out;
 }
 
-void registerEngineComponents(Registry& registry) { registry.add<Transform>("Transform"); }
+void registerEngineComponents(Registry& registry) {
+    registry.add<Transform>("Transform");
+    registerAnimationComponents(registry);
+    registerAudioComponents(registry);
+    registerNavigationComponents(registry);
+    registerPhysicsComponents(registry);
+    registerUiComponents(registry);
+}
 
 }  // namespace sr

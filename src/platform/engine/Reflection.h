@@ -483,6 +483,52 @@ public:
         info_.fields.push_back(std::move(f));
     }
 
+    // A value reached through a getter and a setter (a transform's world position, say).
+    template <class G, class S>
+    void property(std::string name, G getter, S setter) {
+        using M = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.typeName = Codec<M>::typeName();
+        f.get = [getter](const Component& c) { return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c))); };
+        f.set = [getter, setter](Component& c, const Value& v, std::string& err) {
+            M m = std::invoke(getter, static_cast<const T&>(c));
+            if (!Codec<M>::fromValue(m, v, err)) return false;
+            std::invoke(setter, static_cast<T&>(c), m);
+            return true;
+        };
+        f.load = [getter, setter](Component& c, const Json& j, FieldLoader& l) {
+            M m = std::invoke(getter, static_cast<const T&>(c));
+            if (!Codec<M>::fromJson(m, j, l)) return false;
+            std::invoke(setter, static_cast<T&>(c), m);
+            return true;
+        };
+        f.copy = [getter, setter](Component& dst, const Component& src, const RefRemap&) {
+            std::invoke(setter, static_cast<T&>(dst), std::invoke(getter, static_cast<const T&>(src)));
+        };
+        info_.fields.push_back(std::move(f));
+    }
+
+    // A state scripts and the trace may read but nobody writes (an agent's isOnNavMesh).
+    template <class G>
+    void readOnly(std::string name, G getter) {
+        using M = std::decay_t<std::invoke_result_t<G, const T&>>;
+        FieldInfo f;
+        f.name = name;
+        f.typeName = Codec<M>::typeName();
+        f.get = [getter](const Component& c) { return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c))); };
+        f.set = [name](Component&, const Value&, std::string& err) {
+            err = name + " is read-only";
+            return false;
+        };
+        f.load = [name](Component&, const Json&, FieldLoader& l) {
+            l.fail(name + " is read-only");
+            return false;
+        };
+        f.copy = [](Component&, const Component&, const RefRemap&) {};
+        info_.fields.push_back(std::move(f));
+    }
+
     template <class R, class... A>
     void op(std::string name, R (T::*fn)(A...)) {
         info_.ops.push_back(makeOp(std::move(name), [fn](T& self, auto&&... args) {
@@ -523,6 +569,10 @@ public:
     }
 
     void executionOrder(int order) { info_.executionOrder = order; }
+
+    // The class's type information, for operations a member function pointer cannot describe
+    // (one whose argument may be left out, as `play()` and `play("Fire")`).
+    TypeInfo& typeInfo() { return info_; }
 
 private:
     template <class... A, class Fn>

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/GameObject.h"
+#include "platform/engine/Reflection.h"
 #include "platform/engine/Scene.h"
 
 namespace sr {
@@ -73,6 +74,14 @@ glm::quat lookRotation(const glm::vec3& forward, const glm::vec3& up) {
 float quatAngle(const glm::quat& a, const glm::quat& b) {
     const float d = std::min(std::fabs(glm::dot(glm::normalize(a), glm::normalize(b))), 1.0f);
     return 2.0f * std::acos(d) / kDeg;
+}
+
+void Transform::reflect(Reflection<Transform>& r) {
+    r.property("position", &Transform::position, &Transform::setPosition);
+    r.property("localPosition", &Transform::localPosition, &Transform::setLocalPosition);
+    r.property("eulerAngles", &Transform::eulerAngles, &Transform::setEulerAngles);
+    r.property("localEulerAngles", &Transform::localEulerAngles, &Transform::setLocalEulerAngles);
+    r.property("localScale", &Transform::localScale, &Transform::setLocalScale);
 }
 
 glm::vec3 Transform::position() const {

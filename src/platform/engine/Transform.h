@@ -23,10 +23,26 @@ float quatAngle(const glm::quat& a, const glm::quat& b);  // degrees between two
 
 enum class Space { Self, World };
 
+class Transform;
+
+// A system that mirrors world poses (the collision world) and wants to hear when one of them may
+// have moved. It watches the transforms it mirrors and every parent above them, since moving a
+// parent moves everything below it.
+class TransformWatcher {
+public:
+    // The first pose or parent change of `t` since the watcher last re-armed it. Called from
+    // inside the change, so it must only take note and do the work later.
+    virtual void transformChanged(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 // Position, rotation and scale of an object, and its place in the hierarchy. Every object has
 // exactly one, created with it.
 class Transform final : public Component {
 public:
+    static void reflect(Reflection<Transform>& r);
     // Local pose (relative to the parent) ---------------------------------------------------
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
@@ -88,10 +104,26 @@ public:
     // know when to move.
     std::uint64_t version() const { return version_; }
 
+    // One watcher at most (the collision world of the scene). A change tells it once; later
+    // changes stay quiet until it calls rearmWatcher(), so a transform moved many times between
+    // two physics steps costs one notice.
+    TransformWatcher* watcher() const { return watcher_; }
+    void setWatcher(TransformWatcher* w) {
+        watcher_ = w;
+        watchNoticed_ = false;
+    }
+    void rearmWatcher() { watchNoticed_ = false; }
+
 private:
     friend class GameObject;
     friend class Scene;
-    void changed() { ++version_; }
+    void changed() {
+        ++version_;
+        if (watcher_ && !watchNoticed_) {
+            watchNoticed_ = true;
+            watcher_->transformChanged(*this);
+        }
+    }
 
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
@@ -99,6 +131,8 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t version_ = 0;
+    TransformWatcher* watcher_ = nullptr;
+    bool watchNoticed_ = false;
 };
 
 }  // namespace sr

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/engine/Service.h"
+
+namespace sr {
+
+class Engine;
+
+// What the game knows about itself and the one door it has to the outside: opening an address
+// in the browser or mail app. The opener is a hook so that a run without a desktop (tests,
+// headless, CI) never starts a program; the services layer installs the real, checked opener.
+class Application final : public EngineService {
+public:
+    static constexpr const char* kProductName = "Strongroom";
+    static constexpr const char* kIdentifier = "com.strongroom.game";
+    static constexpr const char* kPlatformName = "Linux";
+
+    using UrlOpener = std::function<void(const std::string& url)>;
+
+    explicit Application(Engine& engine);
+
+    const std::string& productName() const { return productName_; }
+    const std::string& identifier() const { return identifier_; }
+    const std::string& platformName() const { return platformName_; }
+
+    // Ends the run at the end of the current frame.
+    void quit();
+
+    // Hands the address to the opener. The default one opens nothing: it logs the address and
+    // traces a `link` event with "opened": false, so scripts can count what would have opened.
+    void openURL(const std::string& url);
+    // An empty function puts the default back.
+    void setUrlOpener(UrlOpener opener);
+
+private:
+    void openNothing(const std::string& url);
+
+    Engine& engine_;
+    std::string productName_ = kProductName;
+    std::string identifier_ = kIdentifier;
+    std::string platformName_ = kPlatformName;
+    UrlOpener opener_;
+};
+
+}  // namespace sr

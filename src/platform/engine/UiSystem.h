@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/vec2.hpp>
+#include <optional>
+#include <vector>
+
+#include "platform/engine/Object.h"
+#include "platform/engine/RectTransform.h"
+#include "platform/engine/Service.h"
+
+namespace sr {
+
+class Canvas;
+class Component;
+class GameObject;
+class Image;
+class Registry;
+class Scene;
+class Text;
+
+// One thing the renderer draws, in drawing order (later on top).
+struct UiDrawItem {
+    GameObject* object = nullptr;
+    Rect screenRect;            // pixels from the bottom-left corner
+    float scale = 1;            // screen pixels per reference pixel (for font sizes)
+    const Image* image = nullptr;  // exactly one of these two is set
+    const Text* text = nullptr;
+};
+
+// Layout, hit testing and pointer routing for the scene's canvases.
+//
+// Screen positions are pixels from the bottom-left corner, as Camera uses them. Every pointer is
+// a finger with an id: the client sends the mouse's left button as finger 0, so the on-screen
+// controls can be clicked. Each pointer call also writes the finger into Input's touch list,
+// which the on-screen joystick reads.
+//
+// What the pointer hits: the topmost element under it that takes the pointer (an enabled Image
+// or Text with raycastTarget, or an enabled Button or Slider) and is active in the hierarchy.
+// An element that belongs to a control that is not interactable (the control itself, or an
+// image or text inside it) is passed through. The control that receives the press is the
+// nearest Button or Slider at or above the element hit; an Image hit with no control above it
+// (a dialog's backdrop) takes the press and does nothing, which is how a dialog blocks the
+// buttons under it.
+//
+// Bindings run inside the pointer call. A binding must not swap the scene at once
+// (Engine::loadScene waits for the end of the frame, which is what the game uses).
+class UiSystem final : public SceneService {
+public:
+    explicit UiSystem(Scene& scene);
+
+    void addCanvas(Canvas& canvas);
+
+    void pointerDown(const glm::vec2& screenPx, int fingerId);
+    void pointerMove(const glm::vec2& screenPx, int fingerId);
+    void pointerUp(const glm::vec2& screenPx, int fingerId);
+
+    // The element the pointer would hit there, or null.
+    GameObject* hitTest(const glm::vec2& screenPx) const;
+    // The control (Button or Slider) a press there would go to, or null.
+    Component* controlAt(const glm::vec2& screenPx) const;
+    // Where an object under a canvas is on screen, active or not; none when it is under no canvas.
+    std::optional<Rect> elementRectOnScreen(const GameObject& go) const;
+    // Screen pixels per reference pixel of the canvas the object is under (0 when none).
+    float canvasScaleOf(const GameObject& go) const;
+    // Every enabled image and text of the active canvases, in drawing order.
+    std::vector<UiDrawItem> drawList() const;
+    // The control a finger went down on and still holds, or null.
+    Component* heldControl(int fingerId) const;
+
+private:
+    struct Hit {
+        GameObject* target = nullptr;
+        Component* control = nullptr;
+    };
+    struct Press {
+        int fingerId;
+        Ref<Component> control;
+        std::uint32_t serial;  // the button's press serial when the finger landed
+    };
+    Hit hit(const glm::vec2& screenPx) const;
+    // The outermost active canvases in scene order; `nestedOrders` tells whether a canvas inside
+    // one of them has an order of its own.
+    std::vector<Canvas*> rootCanvases(bool* nestedOrders = nullptr) const;
+    void release(const glm::vec2& screenPx, int fingerId, bool mayClick);
+    void dragSlider(Component& slider, const glm::vec2& screenPx) const;
+
+    Scene& scene_;
+    mutable std::vector<Ref<Canvas>> canvases_;
+    std::vector<Press> presses_;
+};
+
+// Canvas, RectTransform, Image, Text, Button, Slider and Camera under their content names.
+void registerUiComponents(Registry& registry);
+
+}  // namespace sr
