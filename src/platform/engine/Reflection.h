@@ -30,7 +30,7 @@ public:
     virtual ~FieldLoader() = default;
     virtual void fail(const std::string& message) = 0;
     // `assign` gets the object a {"ref": ...} names and returns an error text or "".
-    virtual void deferRef(const Json& spec, std::function<std::string(GameObject&)> assign) = 0;
+    virtual void deferRef(const Json& refJson, std::function<std::string(GameObject&)> assign) = 0;
     enum class AssetKind { Template, Sound, Clip };
     virtual void noteAsset(AssetKind kind, const std::string& name) = 0;
 

@@ -29,8 +29,8 @@ public:
     Fields(SceneLoader& loader, GameObject* at, std::string prefix) : loader_(loader), at_(at), prefix_(std::move(prefix)) {}
     void setField(const std::string& name) { field_ = name; }
     void fail(const std::string& message) override { loader_.error(at_, place(), message); }
-    void deferRef(const Json& spec, std::function<std::string(GameObject&)> assign) override {
-        loader_.refs_.push_back({at_, place(), spec["ref"].get<std::string>(), std::move(assign)});
+    void deferRef(const Json& refJson, std::function<std::string(GameObject&)> assign) override {
+        loader_.refs_.push_back({at_, place(), refJson["ref"].get<std::string>(), std::move(assign)});
     }
     void noteAsset(AssetKind kind, const std::string& name) override {
         static const char* dirs[] = {"templates", "sounds", "clips"};
