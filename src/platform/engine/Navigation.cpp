@@ -55,9 +55,10 @@ constexpr int kCorridorMaxPolys = 255;  // the crowd's corridors hold 256
 constexpr int kMaxCorners = 256;
 constexpr int kFirstCrowdCapacity = 64;  // grows by doubling
 constexpr float kCrowdMaxAgentRadiusM = 1.0f;
-// Agents and walls this many radii away (3.2 m for 0.4 m, about a second's walk) are steered
-// around; farther ones are left to the next steps.
+// Agents and walls this many radii away (3.2 m for 0.4 m, about a second's walk; 2.4 m in a
+// crowd) are steered around; farther ones are left to the next steps.
 constexpr float kCollisionRangeRadii = 8.0f;
+constexpr float kCrowdCollisionRangeRadii = 6.0f;
 // Steering: fine while a level's few agents walk, coarser (and without the per-step shortcut
 // search) once more than kCrowdAgents do, so a crowd of 200 stays within a millisecond a step.
 constexpr unsigned char kAvoidFine = 0, kAvoidCoarse = 1;
@@ -69,7 +70,7 @@ constexpr long kMaxGridCells = 25'000'000;
 constexpr float kTurnMinSpeedMps = 0.1f;
 // Bake parameters that follow from the agent and the cell size.
 constexpr float kEdgeMaxLenM = 12.0f;
-constexpr float kEdgeMaxErrorCells = 1.3f;
+constexpr float kEdgeMaxErrorCells = 1.5f;  // the top of the usual range: fewer, larger polygons
 constexpr int kRegionMinCells = 8 * 8;  // islands smaller than this (2.6 m² at 0.2 m) are dropped
 constexpr int kRegionMergeCells = 20 * 20;
 constexpr float kDetailSampleCells = 6.0f;
@@ -1020,9 +1021,12 @@ void NavigationMesh::physicsStep(float fixedDeltaTime) {
         ag->params = agentParams(*a, a->stopped_ || arriving, avoidance);
         // With nobody near, the path (which keeps off walls) is all there is to steer by.
         if (ag->nneis == 0) ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
-        // A crowd skips the look down its path for a shortcut at every step; the periodic
-        // re-plan of the path's start still straightens it.
-        if (avoidance == kAvoidCoarse) ag->params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
+        // A crowd looks less far ahead, and skips the look down its path for a shortcut at every
+        // step (the periodic re-plan of the path's start still straightens it).
+        if (avoidance == kAvoidCoarse) {
+            ag->params.updateFlags &= ~DT_CROWD_OPTIMIZE_VIS;
+            ag->params.collisionQueryRange = ag->params.radius * kCrowdCollisionRangeRadii;
+        }
         if (a->stopped_) {
             // Halts on the spot rather than braking: the game stops an NPC to shoot.
             dtVset(ag->vel, 0, 0, 0);

@@ -241,7 +241,7 @@ TEST_F(NavigationTest, ANonWalkableFloorGivesNoMesh) {
     EXPECT_FALSE(agent.setDestination({5, 0, 0}));
 }
 
-TEST_F(NavigationTest, ARampUpToAWalkablePlatformIsWalkedAndTooSteepAnOneIsNot) {
+TEST_F(NavigationTest, AWalkableRampIsMeshedUpToTheSlopeLimit) {
     struct Case {
         const char* name;
         float slopeDeg;
