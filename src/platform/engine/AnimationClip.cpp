@@ -308,42 +308,6 @@ std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const
     return clip;
 }
 
-namespace {
-std::string lineAndColumn(const std::string& text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-}  // namespace
-
-bool readContentJson(const std::filesystem::path& path, const std::string& label, nlohmann::json& out,
-                     std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = label + ": cannot read the file";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    const std::string text = ss.str();
-    try {
-        out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        error = label + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": bad JSON: " + what;
-        return false;
-    }
-    return true;
-}
-
 // Library -------------------------------------------------------------------------------------
 
 ClipLibrary::ClipLibrary(Engine& engine) : engine_(engine) {}

@@ -32,6 +32,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/engine/ContentFile.h"
 #include "platform/engine/Reflection.h"
 #include "platform/engine/Service.h"
 #include "platform/engine/Value.h"
@@ -95,10 +96,6 @@ struct AnimationClip {
 std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const std::string& name,
                                                 const std::string& label, std::vector<std::string>& errors);
 
-// Reads and parses a content file; on failure `error` is "LABEL: line L, column C: bad JSON: ..."
-// or "LABEL: cannot read the file".
-bool readContentJson(const std::filesystem::path& path, const std::string& label, nlohmann::json& out,
-                     std::string& error);
 
 // The clips of a run, each read from content once and shared by every player of every scene.
 // A clip file with errors is reported once and stays missing.

@@ -1,8 +1,7 @@
 #include "platform/engine/Engine.h"
 
-#include <fstream>
-#include <sstream>
 
+#include "platform/engine/ContentFile.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneLoader.h"
 
@@ -16,47 +15,6 @@ nlohmann::json prefValueJson(const PrefValue& v) {
     return nullptr;
 }
 
-// "line 3, column 7" from a byte offset, for parse errors a person can find in an editor.
-std::string lineAndColumn(const std::string& text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-bool readFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
-
-// Parses a content file; on failure gives "LABEL: line L, column C: message".
-bool parseContent(const std::filesystem::path& path, const std::string& label, nlohmann::json& out, std::string& error) {
-    std::string text;
-    if (!readFile(path, text)) {
-        error = label + ": cannot read the file";
-        return false;
-    }
-    try {
-        out = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        const std::size_t at = e.byte > 0 ? e.byte - 1 : 0;
-        error = label + ": " + lineAndColumn(text, at) + ": bad JSON: " + what;
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config_.seed) {
@@ -95,7 +53,7 @@ std::vector<std::string> Engine::loadSceneNow(const std::string& name) {
     const std::string label = "scenes/" + name + ".json";
     nlohmann::json doc;
     std::string error;
-    if (!parseContent(config_.contentDir / "scenes" / (name + ".json"), label, doc, error)) {
+    if (!readContentJson(config_.contentDir / "scenes" / (name + ".json"), label, doc, error)) {
         log_.error(error);
         return {error};
     }
@@ -125,7 +83,7 @@ const nlohmann::json* Engine::templateJson(const std::string& name, std::string*
     if (it != templates_.end()) return &it->second;
     nlohmann::json doc;
     std::string err;
-    if (!parseContent(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
+    if (!readContentJson(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
         if (error) *error = err;
         return nullptr;
     }

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <unordered_set>
 
+#include "platform/engine/ContentFile.h"
 #include "platform/engine/Log.h"
+#include "platform/engine/Reflection.h"
 #include "platform/engine/Time.h"
 
 namespace sr {
@@ -109,23 +111,7 @@ float moveTowards(float from, float to, float maxStep) {
     return from + (to > from ? maxStep : -maxStep);
 }
 
-std::string lineAndColumn(const std::string& text, std::size_t offset) {
-    std::size_t line = 1, col = 1;
-    for (std::size_t i = 0; i < offset && i < text.size(); ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            col = 1;
-        } else {
-            ++col;
-        }
-    }
-    return "line " + std::to_string(line) + ", column " + std::to_string(col);
-}
-
-std::string describe(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 60 ? s.substr(0, 57) + "..." : s;
-}
+std::string describe(const Json& j) { return describeJson(j); }
 
 }  // namespace
 
@@ -184,9 +170,7 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
     try {
         doc = Json::parse(text);
     } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        if (auto p = what.find(": "); p != std::string::npos) what = what.substr(p + 2);
-        errors.push_back(label + ": " + lineAndColumn(text, e.byte > 0 ? e.byte - 1 : 0) + ": bad JSON: " + what);
+        errors.push_back(label + ": " + jsonParseMessage(text, e));
         return false;
     }
     if (!doc.is_object()) {
