@@ -2,6 +2,7 @@
 
 #include "app/demo/DemoClipReceiver.h"
 #include "app/demo/DemoInvoke.h"
+#include "app/demo/DemoLanding.h"
 #include "app/demo/DemoLifecycle.h"
 #include "app/demo/DemoRoutine.h"
 #include "app/demo/DemoSavedKey.h"
@@ -18,6 +19,7 @@ void registerDemoComponents(Registry& registry) {
     registry.add<DemoTriggerReporter>("DemoTriggerReporter");
     registry.add<DemoWalker>("DemoWalker");
     registry.add<DemoClipReceiver>("DemoClipReceiver");
+    registry.add<DemoLanding>("DemoLanding");
 }
 
 }  // namespace sr::app
