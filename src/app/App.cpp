@@ -10,6 +10,9 @@
 #include "app/UiScriptCommands.h"
 #include "app/demo/DemoRegistration.h"
 #include "platform/engine.h"
+#include "platform/kit/KitRegistration.h"
+#include "platform/pathmover/PathMoverRegistration.h"
+#include "platform/touch/TouchRegistration.h"
 
 namespace sr::app {
 
@@ -66,7 +69,12 @@ void addServiceScriptCommands(ScriptRunner& runner) {
 }
 
 // Every component class the program knows, registered once here.
-void registerAll(Registry& registry) { registerDemoComponents(registry); }
+void registerAll(Registry& registry) {
+    kit::registerKitComponents(registry);
+    touch::registerTouchComponents(registry);
+    pathmover::registerPathMoverComponents(registry);
+    registerDemoComponents(registry);
+}
 
 int run(int argc, char** argv) {
     Options o;

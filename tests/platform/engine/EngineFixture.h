@@ -91,7 +91,8 @@ private:
 // One engine per test over the fixture content, quiet on stderr (tests read engine.log()).
 class EngineTest : public ::testing::Test {
 protected:
-    EngineTest() : engine(EngineConfig{contentDir(), std::nullopt, 1}) {
+    explicit EngineTest(const std::filesystem::path& content = contentDir())
+        : engine(EngineConfig{content, std::nullopt, 1}) {
         engine.log().toStderr = false;
         engine.registry().add<Recorder>("Recorder");
         engine.registry().add<Scripted>("Scripted");

@@ -1,0 +1,7 @@
+#include "platform/pathmover/PathMoverRegistration.h"
+
+namespace sr::pathmover {
+
+void registerPathMoverComponents(Registry& /*registry*/) {}
+
+}  // namespace sr::pathmover
