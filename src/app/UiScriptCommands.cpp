@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,12 @@ struct Fingers {
     HeldFinger* on(const GameObject* go) {
         for (HeldFinger& f : held) {
             if (f.object.get() == go) return &f;
+        }
+        return nullptr;
+    }
+    HeldFinger* byId(int fingerId) {
+        for (HeldFinger& f : held) {
+            if (f.fingerId == fingerId) return &f;
         }
         return nullptr;
     }
@@ -95,6 +102,29 @@ ScriptOutcome aim(ScriptRunner& r, const ScriptToken& token, const std::string& 
                                  (hit ? hit->path() : std::string("nothing")) + " on top" + whyMissed(r, *go, at));
 }
 
+// Takes a trailing "finger N" off the arguments: `id` is N, or -1 when the line names no finger.
+bool takeFinger(std::vector<ScriptToken>& args, int& id, std::string& error) {
+    id = -1;
+    if (args.size() < 2 || args[args.size() - 2].kind != Kind::Word || args[args.size() - 2].text != "finger") {
+        return true;
+    }
+    const ScriptToken& n = args.back();
+    std::size_t used = 0;
+    int value = -1;
+    try {
+        value = std::stoi(n.text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (n.kind != Kind::Word || used != n.text.size() || value < 0) {
+        error = "finger N takes a whole number of 0 or more, got " + n.text;
+        return false;
+    }
+    id = value;
+    args.resize(args.size() - 2);
+    return true;
+}
+
 bool number(ScriptRunner& r, const std::vector<ScriptToken>& args, std::size_t i, float& out) {
     std::size_t at = i;
     Value v;
@@ -107,40 +137,59 @@ bool number(ScriptRunner& r, const std::vector<ScriptToken>& args, std::size_t i
 void addUiScriptCommands(ScriptRunner& runner) {
     auto fingers = std::make_shared<Fingers>();
 
-    runner.addCommand("tap", [fingers](ScriptRunner& r, const std::vector<ScriptToken>& args) {
-        if (args.size() != 1) return ScriptOutcome::error("tap PATH");
+    runner.addCommand("tap", [fingers](ScriptRunner& r, std::vector<ScriptToken> args) {
+        int named = -1;
+        std::string error;
+        if (!takeFinger(args, named, error)) return ScriptOutcome::error(error);
+        if (args.size() != 1) return ScriptOutcome::error("tap PATH [finger N]");
+        if (named >= 0 && fingers->byId(named)) {
+            return ScriptOutcome::error("finger " + std::to_string(named) + " is already down");
+        }
         Ref<GameObject> go;
         glm::vec2 at;
         if (ScriptOutcome o = aim(r, args[0], "a tap on", go, at); o.kind != ScriptOutcome::Kind::Ok) return o;
-        const int id = fingers->freeId();
+        const int id = named >= 0 ? named : fingers->freeId();
         ui(r).pointerDown(at, id);
         ui(r).pointerUp(at, id);
         return ScriptOutcome::ok();
     });
 
-    runner.addCommand("down", [fingers](ScriptRunner& r, const std::vector<ScriptToken>& args) {
-        if (args.size() != 1) return ScriptOutcome::error("down PATH");
+    runner.addCommand("down", [fingers](ScriptRunner& r, std::vector<ScriptToken> args) {
+        int named = -1;
+        std::string error;
+        if (!takeFinger(args, named, error)) return ScriptOutcome::error(error);
+        if (args.size() != 1) return ScriptOutcome::error("down PATH [finger N]");
+        if (named >= 0 && fingers->byId(named)) {
+            return ScriptOutcome::error("finger " + std::to_string(named) + " is already down");
+        }
         Ref<GameObject> go;
         glm::vec2 at;
         if (ScriptOutcome o = aim(r, args[0], "a press on", go, at); o.kind != ScriptOutcome::Kind::Ok) return o;
-        if (fingers->on(go.get())) return ScriptOutcome::error("a finger is already down on " + go->path());
-        const int id = fingers->freeId();
+        if (named < 0 && fingers->on(go.get())) {
+            return ScriptOutcome::error("a finger is already down on " + go->path());
+        }
+        const int id = named >= 0 ? named : fingers->freeId();
         fingers->held.push_back({go, id, at});
         ui(r).pointerDown(at, id);
         return ScriptOutcome::ok();
     });
 
     auto lift = [fingers](const char* usage) {
-        return [fingers, usage](ScriptRunner& r, const std::vector<ScriptToken>& args) {
+        return [fingers, usage](ScriptRunner& r, std::vector<ScriptToken> args) {
+            int named = -1;
+            std::string error;
+            if (!takeFinger(args, named, error)) return ScriptOutcome::error(error);
             if (args.size() != 1) return ScriptOutcome::error(usage);
             Ref<GameObject> go;
             if (ScriptOutcome o = resolve(r, args[0], "a finger on", go); o.kind != ScriptOutcome::Kind::Ok) {
                 return o;
             }
-            const HeldFinger* f = fingers->on(go.get());
+            const HeldFinger* f = named >= 0 ? fingers->byId(named) : fingers->on(go.get());
+            if (f && f->object.get() != go.get()) f = nullptr;
             if (!f) {
-                return ScriptOutcome::error("no finger is down on " + go->path() +
-                                            " (down or drag puts one there)");
+                return ScriptOutcome::error((named >= 0 ? "finger " + std::to_string(named) + " is not down on "
+                                                        : std::string("no finger is down on ")) +
+                                            go->path() + " (down or drag puts one there)");
             }
             const HeldFinger finger = *f;
             fingers->forget(finger.fingerId);
@@ -148,20 +197,29 @@ void addUiScriptCommands(ScriptRunner& runner) {
             return ScriptOutcome::ok();
         };
     };
-    runner.addCommand("up", lift("up PATH"));
-    runner.addCommand("release", lift("release PATH"));
+    runner.addCommand("up", lift("up PATH [finger N]"));
+    runner.addCommand("release", lift("release PATH [finger N]"));
 
-    runner.addCommand("drag", [fingers](ScriptRunner& r, const std::vector<ScriptToken>& args) {
+    runner.addCommand("drag", [fingers](ScriptRunner& r, std::vector<ScriptToken> args) {
         float dx = 0, dy = 0, seconds = 0;
+        int named = -1;
+        std::string error;
+        if (!takeFinger(args, named, error)) return ScriptOutcome::error(error);
         if (args.size() < 3 || args.size() > 4 || !number(r, args, 1, dx) || !number(r, args, 2, dy) ||
             (args.size() == 4 && (!number(r, args, 3, seconds) || seconds < 0))) {
-            return ScriptOutcome::error("drag PATH DX DY [SECONDS]");
+            return ScriptOutcome::error("drag PATH DX DY [SECONDS] [finger N]");
         }
         Ref<GameObject> go;
         if (ScriptOutcome o = resolve(r, args[0], "a drag on", go); o.kind != ScriptOutcome::Kind::Ok) return o;
         glm::vec2 start;
         int id;
-        if (const HeldFinger* f = fingers->on(go.get())) {
+        const HeldFinger* held = named >= 0 ? fingers->byId(named) : fingers->on(go.get());
+        if (held && held->object.get() != go.get()) {
+            return ScriptOutcome::error("finger " + std::to_string(named) + " is down on " +
+                                        (held->object ? held->object->path() : std::string("a destroyed object")) +
+                                        ", not on " + go->path());
+        }
+        if (const HeldFinger* f = held) {
             // A finger already there (down, or an earlier drag) moves on from where it is.
             id = f->fingerId;
             start = f->at;
@@ -169,7 +227,7 @@ void addUiScriptCommands(ScriptRunner& runner) {
             if (ScriptOutcome o = aim(r, args[0], "a drag on", go, start); o.kind != ScriptOutcome::Kind::Ok) {
                 return o;
             }
-            id = fingers->freeId();
+            id = named >= 0 ? named : fingers->freeId();
             fingers->held.push_back({go, id, start});
             ui(r).pointerDown(start, id);
             // The landing is a frame of its own, so the joystick sees where the finger began.

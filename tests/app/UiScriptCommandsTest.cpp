@@ -215,4 +215,54 @@ TEST_F(UiScriptCommandsTest, DragMovesASliderAndBadDragsAreErrors) {
     EXPECT_NE(err.str().find("expected a drag on UI/Pad, got UI/Dialog on top"), std::string::npos) << err.str();
 }
 
+TEST_F(UiScriptCommandsTest, NamedFingersHoldSeveralPressesAtOnce) {
+    load();
+    EXPECT_EQ(run("down UI/Play finger 5\n"
+                  "down UI/Play finger 6\n"
+                  "up UI/Play finger 5\n"
+                  "expect UI/Play Button.pressed == true\n"
+                  "up UI/Play finger 6\n"
+                  "expect UI/Play Button.pressed == false\n"
+                  "expect Game Tally.total == 10\n"
+                  "tap UI/Play finger 0\n"
+                  "expect Game Tally.total == 15\n"),
+              0)
+        << err.str();
+
+    // A named finger dragged on one element while another finger holds a second one.
+    TouchProbe::seen.clear();
+    EXPECT_EQ(run("down UI/Play finger 2\ndrag UI/Pad 90 -30 finger 1\ndrag UI/Pad 10 0 finger 1\n"
+                  "expect UI/Play Button.pressed == true\nup UI/Pad finger 1\nup UI/Play finger 2"),
+              0)
+        << err.str();
+    ASSERT_EQ(TouchProbe::seen.size(), 3u);
+    EXPECT_EQ(TouchProbe::seen[0].phase, sr::TouchPhase::Began);
+    EXPECT_EQ(TouchProbe::seen[2].position, glm::vec2(300, 120));
+
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"a finger already down", "down UI/Play finger 3\ndown UI/Pad finger 3", "t.txt:2: finger 3 is already down"},
+        {"a tap with a finger already down", "down UI/Play finger 3\ntap UI/Pad finger 3", "finger 3 is already down"},
+        {"lifting a finger that is elsewhere", "down UI/Play finger 3\nup UI/Pad finger 3",
+         "finger 3 is not down on UI/Pad"},
+        {"lifting a finger never put down", "up UI/Pad finger 9", "finger 9 is not down on UI/Pad"},
+        {"dragging a finger that is elsewhere", "down UI/Play finger 3\ndrag UI/Pad 1 0 finger 3",
+         "finger 3 is down on UI/Play, not on UI/Pad"},
+        {"a finger that is no number", "down UI/Play finger x", "finger N takes a whole number of 0 or more, got x"},
+        {"a negative finger", "down UI/Play finger -1", "finger N takes a whole number of 0 or more, got -1"},
+        {"finger with no number", "down UI/Play finger", "down PATH [finger N]"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.input().clear();
+        load();
+        EXPECT_EQ(run(c.script), 2);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    }
+}
+
 }  // namespace

@@ -387,11 +387,28 @@ Component* UiSystem::heldControl(int fingerId) const {
     return nullptr;
 }
 
+Component* UiSystem::handlerAt(const Hit& h) {
+    if (h.control) return nullptr;
+    for (GameObject* g = h.target; g; g = g->parent()) {
+        for (const auto& owned : g->components()) {
+            Component* c = owned.get();
+            if (c->enabled() && dynamic_cast<PointerHandler*>(c)) return c;
+        }
+        if (g->getComponent<Canvas>()) break;  // nothing outside the element's own canvas
+    }
+    return nullptr;
+}
+
 void UiSystem::pointerDown(const glm::vec2& screenPx, int fingerId) {
     // A second down without an up (a lost event) lifts the first press without a click.
     release(screenPx, fingerId, false);
     scene_.engine().input().touchDown(fingerId, screenPx);
     const Hit h = hit(screenPx);
+    if (Component* handler = handlerAt(h)) {
+        presses_.push_back({fingerId, Ref<Component>(handler), 0u});
+        dynamic_cast<PointerHandler*>(handler)->handlePointerDown(fingerId, screenPx);
+        return;
+    }
     if (!h.control) return;
     auto* button = dynamic_cast<Button*>(h.control);
     presses_.push_back({fingerId, Ref<Component>(h.control), button ? button->pressSerial() : 0u});
@@ -405,7 +422,12 @@ void UiSystem::pointerDown(const glm::vec2& screenPx, int fingerId) {
 void UiSystem::pointerMove(const glm::vec2& screenPx, int fingerId) {
     scene_.engine().input().touchMove(fingerId, screenPx);
     Component* held = heldControl(fingerId);
-    if (held && !dynamic_cast<Button*>(held)) dragSlider(*held, screenPx);
+    if (!held || dynamic_cast<Button*>(held)) return;
+    if (auto* handler = dynamic_cast<PointerHandler*>(held)) {
+        if (held->isActiveAndEnabled()) handler->handlePointerDrag(fingerId, screenPx);
+        return;
+    }
+    dragSlider(*held, screenPx);
 }
 
 void UiSystem::pointerUp(const glm::vec2& screenPx, int fingerId) {
@@ -420,6 +442,10 @@ void UiSystem::release(const glm::vec2& screenPx, int fingerId, bool mayClick) {
     const Ref<Component> control = it->control;
     const std::uint32_t serial = it->serial;
     presses_.erase(it);  // before any binding runs: a binding may press or lift fingers itself
+    if (auto* handler = dynamic_cast<PointerHandler*>(control.get())) {
+        if (control->isActiveAndEnabled()) handler->handlePointerUp(fingerId, screenPx);
+        return;
+    }
     auto* button = dynamic_cast<Button*>(control.get());
     // Hidden or disabled since the finger landed: that press was cancelled.
     if (!button || !button->isActiveAndEnabled() || button->pressSerial() != serial) return;

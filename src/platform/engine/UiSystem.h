@@ -19,6 +19,23 @@ class Registry;
 class Scene;
 class Text;
 
+// A component that follows the fingers landing on its element itself instead of being clicked:
+// the on-screen joystick, the touch camera area. A finger that lands on the element (or on an
+// element inside it) with no Button or Slider in between is that handler's until it lifts: the
+// handler hears its moves and its lift wherever it goes, so two fingers on two handlers never
+// mix. A repeated down of a finger still down lifts it first. Positions are screen pixels.
+// A handler whose component is inactive or disabled hears nothing; it should forget its fingers
+// in onDisable, since their lifts will not reach it.
+class PointerHandler {
+public:
+    virtual void handlePointerDown(int fingerId, const glm::vec2& screenPx) = 0;
+    virtual void handlePointerDrag(int fingerId, const glm::vec2& screenPx) = 0;
+    virtual void handlePointerUp(int fingerId, const glm::vec2& screenPx) = 0;
+
+protected:
+    ~PointerHandler() = default;
+};
+
 // One thing the renderer draws, in drawing order (later on top).
 struct UiDrawItem {
     GameObject* object = nullptr;
@@ -41,7 +58,8 @@ struct UiDrawItem {
 // image or text inside it) is passed through. The control that receives the press is the
 // nearest Button or Slider at or above the element hit; an Image hit with no control above it
 // (a dialog's backdrop) takes the press and does nothing, which is how a dialog blocks the
-// buttons under it.
+// buttons under it, unless a PointerHandler sits at or above it: then the handler takes the
+// finger.
 //
 // Bindings run inside the pointer call. A binding must not swap the scene at once
 // (Engine::loadScene waits for the end of the frame, which is what the game uses).
@@ -65,7 +83,7 @@ public:
     float canvasScaleOf(const GameObject& go) const;
     // Every enabled image and text of the active canvases, in drawing order.
     std::vector<UiDrawItem> drawList() const;
-    // The control a finger went down on and still holds, or null.
+    // The control (or pointer handler) a finger went down on and still holds, or null.
     Component* heldControl(int fingerId) const;
 
 private:
@@ -73,6 +91,8 @@ private:
         GameObject* target = nullptr;
         Component* control = nullptr;
     };
+    // The pointer handler at or above the element hit, when no control takes the press.
+    static Component* handlerAt(const Hit& h);
     struct Press {
         int fingerId;
         Ref<Component> control;

@@ -427,5 +427,56 @@ TEST_F(UiPointerTest, AFingerDraggedAlongASliderSetsItsValue) {
     EXPECT_FLOAT_EQ(s.value(), 0) << "a slider that is not interactable is not hit";
 }
 
+// A component that follows its fingers itself, as the on-screen joystick does.
+class FingerLog final : public Component, public PointerHandler {
+public:
+    std::vector<std::string> heard;
+    void handlePointerDown(int id, const glm::vec2& p) override { note("down", id, p); }
+    void handlePointerDrag(int id, const glm::vec2& p) override { note("drag", id, p); }
+    void handlePointerUp(int id, const glm::vec2& p) override { note("up", id, p); }
+
+private:
+    void note(const char* what, int id, const glm::vec2& p) {
+        heard.push_back(std::string(what) + " " + std::to_string(id) + " " + std::to_string(static_cast<int>(p.x)));
+    }
+};
+
+TEST_F(UiPointerTest, APointerHandlerOwnsTheFingersThatLandOnItUntilTheyLift) {
+    engine.registry().add<FingerLog>("FingerLog");
+    // Pad spans x 0..400 of the lower half with a knob inside it; Fire, a button, lies on the pad.
+    load(R"({"objects": [
+      {"name": "Game", "components": [{"type": "Tally"}]},
+      {"name": "UI", "components": [{"type": "Canvas"}], "children": [
+        {"name": "Pad", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+          "pivot": [0, 0], "sizeDelta": [400, 360]}, {"type": "Image"}, {"type": "FingerLog"}],
+         "children": [{"name": "Knob", "components": [{"type": "RectTransform", "sizeDelta": [40, 40]},
+          {"type": "Image"}]}]},
+        {"name": "Fire", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
+          "pivot": [0, 0], "anchoredPosition": [300, 0], "sizeDelta": [100, 100]}, {"type": "Image"},
+          {"type": "Button", "onClick": [)" + bind("hit") + R"(]}]}]}]})");
+    auto& pad = component<FingerLog>("UI/Pad");
+    ui().pointerDown({200, 180}, 1);  // on the knob, inside the pad
+    ui().pointerDown({350, 50}, 2);   // on the button lying over the pad
+    ui().pointerDown({600, 300}, 3);  // beside the pad
+    ui().pointerMove({500, 200}, 1);  // off the pad: still its finger
+    ui().pointerMove({360, 60}, 2);
+    ui().pointerUp({360, 60}, 2);
+    ui().pointerUp({520, 200}, 1);
+    ui().pointerUp({600, 300}, 3);
+    EXPECT_EQ(pad.heard, (std::vector<std::string>{"down 1 200", "drag 1 500", "up 1 520"}));
+    EXPECT_EQ(tally().calls, (std::vector<std::string>{"hit"}));
+    EXPECT_EQ(ui().heldControl(1), nullptr);
+
+    // A repeated down lifts the finger first; a hidden handler hears nothing more of it.
+    pad.heard.clear();
+    ui().pointerDown({100, 100}, 4);
+    ui().pointerDown({120, 100}, 4);
+    EXPECT_EQ(ui().heldControl(4), &pad);
+    object("UI/Pad").setActive(false);
+    ui().pointerMove({130, 100}, 4);
+    ui().pointerUp({130, 100}, 4);
+    EXPECT_EQ(pad.heard, (std::vector<std::string>{"down 4 100", "up 4 120", "down 4 120"}));
+}
+
 }  // namespace
 }  // namespace sr::test
