@@ -1482,6 +1482,48 @@ bool PhysicsWorld::sphereCast(const glm::vec3& origin, float radius, const glm::
     return true;
 }
 
+namespace {
+
+// Broad phase leaves whose bounds meet the query box; the exact test comes after.
+struct BoxLeaves final : btBroadphaseAabbCallback {
+    explicit BoxLeaves(std::vector<const btCollisionObject*>& out) : found(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    std::vector<const btCollisionObject*>& found;
+};
+
+}  // namespace
+
+std::vector<OverlapHit> PhysicsWorld::overlapSphere(const glm::vec3& center, float radius, std::uint32_t layerMask) {
+    std::vector<OverlapHit> out;
+    if (!finite(center) || !std::isfinite(radius) || radius < 0) return out;
+    data_->sync();
+    std::vector<const btCollisionObject*> leaves;
+    BoxLeaves callback(leaves);
+    const btVector3 reach(radius, radius, radius);
+    data_->broadphase.aabbTest(toBt(center) - reach, toBt(center) + reach, callback);
+    std::vector<const ColliderEntry*> inside;
+    for (const btCollisionObject* o : leaves) {
+        forEachEntry(o, [&](const ColliderEntry& e) {
+            if (inMask(e, layerMask) && physics_detail::distanceToPoint(e.world, center) <= radius) inside.push_back(&e);
+        });
+    }
+    std::sort(inside.begin(), inside.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+    inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
+    out.reserve(inside.size());
+    for (const ColliderEntry* e : inside) {
+        OverlapHit h;
+        h.collider = e->collider;
+        h.rigidbody = e->body ? e->body->rb : nullptr;
+        h.gameObject = &e->collider->gameObject();
+        h.distance = physics_detail::distanceToPoint(e->world, center);
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
 // Facade ----------------------------------------------------------------------------------------
 
 PhysicsWorld& physics(const Component& component) { return component.scene().service<PhysicsWorld>(); }

@@ -34,6 +34,14 @@ struct RaycastHit {
     Ref<Transform> transform;    // the body's transform when there is one, else the collider's
 };
 
+// What an overlap query found: one entry per collider. Good for the moment it was made.
+struct OverlapHit {
+    Ref<Collider> collider;
+    Ref<Rigidbody> rigidbody;    // the collider's body; null for static geometry
+    Ref<GameObject> gameObject;  // the collider's object
+    float distance = 0;          // from the query's centre to the collider's surface; 0 inside it
+};
+
 namespace physics_detail {
 struct WorldData;
 }
@@ -77,6 +85,11 @@ public:
     // sphere already overlaps at the start are left out. `distance` is how far the centre moved.
     bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,
                     float maxDistance = mathf::kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers);
+    // Every solid collider within `radius` of `center` (touching counts), static or on a body, in
+    // the order the colliders first joined the world. Trigger volumes are never found. A negative
+    // or non-finite radius finds nothing.
+    std::vector<OverlapHit> overlapSphere(const glm::vec3& center, float radius,
+                                          std::uint32_t layerMask = kDefaultRaycastLayers);
 
     // Counts, for tests and benchmarks of the "costs nothing" rules.
     struct Stats {

@@ -1,5 +1,7 @@
 // Rays and sphere casts: what they hit and what they look through, at the edges of their reach.
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "EngineFixture.h"
 #include "platform/engine/Physics.h"
@@ -262,6 +264,63 @@ TEST_F(PhysicsQueryTest, SphereCastLooksThroughVolumesOverlapsAtTheStartAndMaske
     ASSERT_TRUE(world().sphereCast({0, 0, 0}, 0.25f, {0, 0, 1}, hit, mathf::kInfinity, kAllLayers));
     EXPECT_EQ(hitName(hit), "Masked");
     EXPECT_FALSE(world().sphereCast({0, 0, 0}, 0.25f, {0, 0, 0}, hit)) << "zero direction";
+}
+
+// Around the origin: a box whose near face is 1.5 m away, a body whose sphere is 2.5 m away,
+// and things an overlap must leave out.
+constexpr const char* kRing = R"([
+    {"name": "Body", "transform": {"position": [0, 0, 3]}, "components": [
+        {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider"}]},
+    {"name": "Near", "transform": {"position": [2, 0, 0]}, "components": [{"type": "BoxCollider"}]},
+    {"name": "Volume", "components": [{"type": "BoxCollider", "isTrigger": true}]},
+    {"name": "Masked", "layer": 2, "transform": {"position": [-1, 0, 0]}, "components": [{"type": "BoxCollider"}]},
+    {"name": "Inactive", "active": false, "components": [{"type": "BoxCollider"}]},
+    {"name": "Far", "transform": {"position": [0, 0, -10]}, "components": [{"type": "BoxCollider"}]}
+])";
+
+struct OverlapCase {
+    const char* name;
+    glm::vec3 center;
+    float radius;
+    std::uint32_t mask;
+    std::vector<std::string> expected;  // in the order the colliders joined the world
+};
+
+TEST_F(PhysicsQueryTest, OverlapSphereFindsEverySolidColliderItTouches) {
+    load(kRing);
+    const OverlapCase cases[] = {
+        {"just short of the body", {0, 0, 0}, 2.49f, kDefaultRaycastLayers, {"Near"}},
+        {"exactly touching the body", {0, 0, 0}, 2.5f, kDefaultRaycastLayers, {"Body", "Near"}},
+        {"just short of the box", {0, 0, 0}, 1.49f, kDefaultRaycastLayers, {}},
+        {"layer 2 only when asked for", {0, 0, 0}, 1.0f, kAllLayers, {"Masked"}},
+        {"centre inside a box", {2, 0, 0}, 0, kDefaultRaycastLayers, {"Near"}},
+        {"negative radius", {2, 0, 0}, -1, kDefaultRaycastLayers, {}},
+        {"nothing there", {0, 50, 0}, 5, kDefaultRaycastLayers, {}},
+    };
+    for (const OverlapCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> names;
+        for (const OverlapHit& h : world().overlapSphere(c.center, c.radius, c.mask)) {
+            names.push_back(h.gameObject ? h.gameObject->name() : "?");
+        }
+        EXPECT_EQ(names, c.expected);
+    }
+    const auto hits = world().overlapSphere({0, 0, 0}, 3);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].rigidbody.get(), &component<Rigidbody>("Body"));
+    EXPECT_NEAR(hits[0].distance, 2.5f, 1e-4f);
+    EXPECT_FALSE(hits[1].rigidbody);
+    EXPECT_NEAR(hits[1].distance, 1.5f, 0.05f);  // a box's surface carries its collision margin
+}
+
+TEST_F(PhysicsQueryTest, OverlapSphereSeesBodiesAndStaticGeometryWhereTheyAreNow) {
+    load(kRing);
+    component<Rigidbody>("Body").velocity = {0, 0, -10};
+    stepFrames(6, 0.02);  // 1.2 m nearer
+    EXPECT_EQ(world().overlapSphere({0, 0, 0}, 1.8f).size(), 2u);
+    object("Near").transform().setPosition({20, 0, 0});
+    ASSERT_EQ(world().overlapSphere({0, 0, 0}, 1.8f).size(), 1u);
+    EXPECT_EQ(world().overlapSphere({20, 0, 0}, 0.1f).size(), 1u);
 }
 
 // The exact shape tests on their own, at the edges.
