@@ -11,6 +11,17 @@ namespace sr::app {
 
 namespace {
 
+// Replaces a 2-, 3- or 4-vector by its component `index`; false for anything else.
+bool readVectorComponent(Value& v, int index) {
+    float c = 0;
+    if (const auto* v2 = v.as<glm::vec2>(); v2 && index < 2) c = (*v2)[index];
+    else if (const auto* v3 = v.as<glm::vec3>(); v3 && index < 3) c = (*v3)[index];
+    else if (const auto* v4 = v.as<glm::vec4>(); v4 && index < 4) c = (*v4)[index];
+    else return false;
+    v = Value(c);
+    return true;
+}
+
 using Kind = ScriptToken::Kind;
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
@@ -466,6 +477,11 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
         v = f->get(*c);
     }
     if (index >= 0) {
+        // A vector's entries are its components: position[1] is the height.
+        if (readVectorComponent(v, index)) {
+            out = std::move(v);
+            return true;
+        }
         const ValueList* list = v.as<ValueList>();
         if (!list) {
             error = type + "." + field + " is not an array";

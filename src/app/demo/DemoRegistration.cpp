@@ -8,6 +8,8 @@
 #include "app/demo/DemoSavedKey.h"
 #include "app/demo/DemoTriggerReporter.h"
 #include "app/demo/DemoWalker.h"
+#include "app/demo/KitDemoRobber.h"
+#include "app/demo/KitDemoVitals.h"
 
 namespace sr::app {
 
@@ -20,6 +22,8 @@ void registerDemoComponents(Registry& registry) {
     registry.add<DemoWalker>("DemoWalker");
     registry.add<DemoClipReceiver>("DemoClipReceiver");
     registry.add<DemoLanding>("DemoLanding");
+    registry.add<KitDemoVitals>("KitDemoVitals");
+    registry.add<KitDemoRobber>("KitDemoRobber");
 }
 
 }  // namespace sr::app

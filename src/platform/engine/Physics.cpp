@@ -1422,7 +1422,12 @@ struct SweepResult final : btCollisionWorld::ConvexResultCallback {
         if (o->getUserIndex() == physics_detail::kStaticObject) {
             return inMask(*static_cast<const ColliderEntry*>(o->getUserPointer()), mask);
         }
-        return o->getUserIndex() == physics_detail::kBodyObject;
+        // A body none of whose colliders is on a wanted layer is left out before the exact
+        // sweep: a cast starting inside the caster's own capsule would otherwise pay a full
+        // penetration test against it every time.
+        bool wanted = false;
+        forEachEntry(o, [&](const ColliderEntry& e) { wanted = wanted || inMask(e, mask); });
+        return wanted;
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         const btCollisionObject* o = r.m_hitCollisionObject;

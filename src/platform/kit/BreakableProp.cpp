@@ -1,6 +1,7 @@
 #include "platform/kit/BreakableProp.h"
 
 #include "platform/kit/HitRecord.h"
+#include "platform/kit/PositionalSoundPlayer.h"
 
 namespace sr::kit {
 
@@ -27,7 +28,7 @@ void BreakableProp::Break() {
     if (broken) return;
     broken = true;
     Transform& t = transform();
-    playSoundAt(*this, breakSound, t.position(), breakVolume);
+    PositionalSoundPlayer::playClipAt(scene(), breakSound, t.position(), breakVolume);
     if (brokenTemplate) {
         GameObject* parent = gameObject().parent();
         if (GameObject* pieces = engine().instantiate(brokenTemplate, t.position(), t.rotation(), parent)) {

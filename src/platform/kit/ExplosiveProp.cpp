@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/kit/HitRecord.h"
+#include "platform/kit/PositionalSoundPlayer.h"
 
 namespace sr::kit {
 
@@ -61,7 +62,7 @@ void ExplosiveProp::Explode() {
     const glm::vec3 center = transform().position();
     GameObject& self = gameObject();
 
-    playSoundAt(*this, explosionSound, center, explosionVolume);
+    PositionalSoundPlayer::playClipAt(scene(), explosionSound, center, explosionVolume);
     spawnEffect(*this, explosionEffect, center, glm::quat(1, 0, 0, 0), effectLifetime);
 
     // One entry per object (its nearest collider) and per body, before anything reacts: a

@@ -20,9 +20,6 @@ struct HitRecord {
 };
 
 // Small helpers the props and effects share.
-// Plays `sound` once at a world position, from an object of its own that goes when the clip
-// ends, so the sound outlives whatever made it (a prop that breaks and is gone).
-void playSoundAt(Component& owner, const SoundRef& sound, const glm::vec3& position, float volume = 1);
 // Puts a copy of `effect` at the pose and removes it `lifetimeSeconds` of game time later (never,
 // for 0 or less). Null when the template is empty or does not load (the engine logs why).
 GameObject* spawnEffect(Component& owner, const TemplateRef& effect, const glm::vec3& position,

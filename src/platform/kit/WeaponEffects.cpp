@@ -1,5 +1,7 @@
 #include "platform/kit/WeaponEffects.h"
 
+#include "platform/kit/PositionalSoundPlayer.h"
+
 namespace sr::kit {
 
 namespace {
@@ -62,7 +64,7 @@ void WeaponEffects::ImpactEffects(const HitRecord& hit, bool npcFired) {
         case Surface::Solid: break;
     }
     spawnEffect(*this, *effect, hit.point, facing(hit.normal), impactLifetime);
-    if (!npcFired) playSoundAt(*this, *sound, hit.point, impactVolume);
+    if (!npcFired) PositionalSoundPlayer::playClipAt(scene(), *sound, hit.point, impactVolume);
 }
 
 void WeaponEffects::ImpactEffects(glm::vec3 point, glm::vec3 normal, Ref<GameObject> hitObject, bool npcFired) {
