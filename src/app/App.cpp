@@ -10,9 +10,9 @@
 #include "app/UiScriptCommands.h"
 #include "app/demo/DemoRegistration.h"
 #include "platform/engine.h"
-#include "platform/kit/KitRegistration.h"
-#include "platform/pathmover/PathMoverRegistration.h"
-#include "platform/touch/TouchRegistration.h"
+#include "platform/kit.h"
+#include "platform/pathmover.h"
+#include "platform/touch.h"
 
 namespace sr::app {
 
