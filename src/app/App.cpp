@@ -9,6 +9,7 @@
 #include "app/ScriptRunner.h"
 #include "app/UiScriptCommands.h"
 #include "app/demo/DemoRegistration.h"
+#include "game/GameRegistration.h"
 #include "platform/engine.h"
 #include "platform/kit.h"
 #include "platform/pathmover.h"
@@ -73,6 +74,7 @@ void registerAll(Registry& registry) {
     kit::registerKitComponents(registry);
     touch::registerTouchComponents(registry);
     pathmover::registerPathMoverComponents(registry);
+    game::registerGameComponents(registry);
     registerDemoComponents(registry);
 }
 

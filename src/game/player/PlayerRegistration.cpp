@@ -1,0 +1,7 @@
+#include "game/GameRegistration.h"
+
+namespace sr::game {
+
+void registerPlayerComponents(Registry& /*registry*/) {}
+
+}  // namespace sr::game
