@@ -116,6 +116,7 @@ int run(int argc, char** argv) {
     Engine engine(EngineConfig{o.content, dataDir, o.seed});
     engine.log().stderrLevel = o.verbose ? LogLevel::Info : LogLevel::Warning;
     registerAll(engine.registry());
+    game::registerGameRunValues(engine.runValues());
     if (!o.trace.empty()) {
         std::string err;
         if (!engine.trace().openFile(o.trace, &err)) {

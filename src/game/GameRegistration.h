@@ -7,6 +7,10 @@ namespace sr::game {
 // Every game component under its content name.
 void registerGameComponents(Registry& registry);
 
+// The run-wide values (they live for the whole run and survive scene loads) by "Class.member",
+// each with its reset to the start-of-run value.
+void registerGameRunValues(RunValues& values);
+
 // One function per folder, defined beside its components.
 void registerMissionComponents(Registry& registry);
 void registerControlsComponents(Registry& registry);

@@ -21,6 +21,9 @@ protected:
         touch::registerTouchComponents(engine.registry());
         pathmover::registerPathMoverComponents(engine.registry());
         game::registerGameComponents(engine.registry());
+        // Run-wide values are process statics: every test starts from a fresh run.
+        game::registerGameRunValues(engine.runValues());
+        engine.runValues().resetAll();
     }
 };
 

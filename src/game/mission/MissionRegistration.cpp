@@ -4,4 +4,6 @@ namespace sr::game {
 
 void registerMissionComponents(Registry& /*registry*/) {}
 
+void registerGameRunValues(RunValues& /*values*/) {}
+
 }  // namespace sr::game
