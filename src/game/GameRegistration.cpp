@@ -6,7 +6,9 @@ void registerGameComponents(Registry& registry) {
     registerMissionComponents(registry);
     registerControlsComponents(registry);
     registerPlayerComponents(registry);
+    registerWeaponComponents(registry);
     registerEnemyComponents(registry);
+    registerEnemyCombatComponents(registry);
 }
 
 }  // namespace sr::game

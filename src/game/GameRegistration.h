@@ -14,7 +14,9 @@ void registerGameRunValues(RunValues& values);
 // One function per folder, defined beside its components.
 void registerMissionComponents(Registry& registry);
 void registerControlsComponents(Registry& registry);
-void registerPlayerComponents(Registry& registry);
-void registerEnemyComponents(Registry& registry);
+void registerPlayerComponents(Registry& registry);        // player vitals, pick-ups, inventory
+void registerWeaponComponents(Registry& registry);        // the weapon
+void registerEnemyComponents(Registry& registry);         // NPC behaviour and perception
+void registerEnemyCombatComponents(Registry& registry);   // NPC health and gun
 
 }  // namespace sr::game

@@ -1,0 +1,7 @@
+#include "game/GameRegistration.h"
+
+namespace sr::game {
+
+void registerEnemyCombatComponents(Registry& /*registry*/) {}
+
+}  // namespace sr::game
