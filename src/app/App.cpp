@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/AudioScriptCommands.h"
+#include "app/PlayerScriptCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/UiScriptCommands.h"
 #include "app/demo/DemoRegistration.h"
@@ -67,6 +68,7 @@ void printSummary(Engine& engine, const Options& o, long frames, std::ostream& o
 void addServiceScriptCommands(ScriptRunner& runner) {
     addAudioScriptCommands(runner);
     addUiScriptCommands(runner);
+    addPlayerScriptCommands(runner);
 }
 
 // Every component class the program knows, registered once here.

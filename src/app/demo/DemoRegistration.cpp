@@ -8,6 +8,7 @@
 #include "app/demo/DemoSavedKey.h"
 #include "app/demo/DemoTriggerReporter.h"
 #include "app/demo/DemoWalker.h"
+#include "app/demo/KitDemoInput.h"
 #include "app/demo/KitDemoRobber.h"
 #include "app/demo/KitDemoVitals.h"
 
@@ -23,6 +24,7 @@ void registerDemoComponents(Registry& registry) {
     registry.add<DemoClipReceiver>("DemoClipReceiver");
     registry.add<DemoLanding>("DemoLanding");
     registry.add<KitDemoVitals>("KitDemoVitals");
+    registry.add<KitDemoInput>("KitDemoInput");
     registry.add<KitDemoRobber>("KitDemoRobber");
 }
 
