@@ -1,7 +1,12 @@
 #include "game/GameRegistration.h"
+#include "game/controls/InputControl.h"
+#include "game/controls/RotateCamera.h"
 
 namespace sr::game {
 
-void registerControlsComponents(Registry& /*registry*/) {}
+void registerControlsComponents(Registry& registry) {
+    registry.add<InputControl>("InputControl");
+    registry.add<RotateCamera>("RotateCamera");
+}
 
 }  // namespace sr::game
