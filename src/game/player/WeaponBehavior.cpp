@@ -1,0 +1,806 @@
+#include "game/player/WeaponBehavior.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/NotBuiltYet.h"
+#include "game/controls/InputControl.h"
+#include "game/enemies/AI.h"
+#include "game/enemies/CharacterDamage.h"
+#include "game/mission/GameHandler.h"
+#include "game/mission/MyGameConstants.h"
+#include "game/player/CameraKick.h"
+#include "game/player/FPSPlayer.h"
+#include "game/player/PlayerWeapons.h"
+#include "platform/kit/AimController.h"
+#include "platform/kit/AmmoText.h"
+#include "platform/kit/BreakableProp.h"
+#include "platform/kit/ExplosiveProp.h"
+#include "platform/kit/FallingProp.h"
+#include "platform/kit/HitRecord.h"
+#include "platform/kit/MineProp.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/MovementController.h"
+#include "platform/kit/WeaponEffects.h"
+
+namespace sr::game {
+
+namespace {
+
+// A sprint clip past this share of its length has the weapon too far down to fire, switch mode
+// or click.
+constexpr float kSprintClipRaisedLimit = 0.35f;
+
+// The level whose hostage is watched by a robber who reacts to the hostage being shot.
+constexpr int kHostageRescueLevel = 14;
+
+Animation* animationOf(const Ref<Animation>& ref) { return ref.get(); }
+
+// Clip tuning tolerates content without the clip: not every weapon model has every clip.
+AnimationState* clipState(Animation* anim, const char* clip) { return anim ? anim->findState(clip) : nullptr; }
+
+void restartClip(Animation* anim, const char* clip, float speed, float fade) {
+    AnimationState* s = clipState(anim, clip);
+    if (!s) return;
+    anim->rewind(clip);
+    s->setSpeed(speed);
+    anim->crossFade(clip, fade);
+}
+
+}  // namespace
+
+float baseShotSpread(float shotSpread, bool aimedFirearm, bool fireModeSelectable, bool semiAuto, bool crouched) {
+    // A selectable weapon switched to single shots is the marksman's setting: it groups tighter.
+    const bool marksman = fireModeSelectable && semiAuto;
+    float spread;
+    if (aimedFirearm) {
+        spread = marksman ? shotSpread / 5 : shotSpread / 3;
+    } else {
+        spread = marksman ? shotSpread * 0.5f : shotSpread;
+    }
+    return crouched ? spread * 0.75f : spread;
+}
+
+float recoilGrowth(int bulletsJustFired, int shotsBeforeRecoil, float increase) {
+    // A divisor of 0 from content would send the spread to infinity and the ray nowhere.
+    if (bulletsJustFired <= shotsBeforeRecoil || !(increase > 0)) return 1.2f;
+    return std::pow(static_cast<float>(bulletsJustFired - shotsBeforeRecoil + 1), 1.2f / increase);
+}
+
+void WeaponBehavior::reflect(Reflection<WeaponBehavior>& r) {
+    r.base<kit::WeaponPoseRecord>();
+
+    r.field("fxVoulme", &WeaponBehavior::fxVoulme);
+    r.field("playerObj", &WeaponBehavior::playerObj);
+    r.field("weaponObj", &WeaponBehavior::weaponObj);
+    r.field("weaponDropObj", &WeaponBehavior::weaponDropObj);
+    r.field("weaponMesh", &WeaponBehavior::weaponMesh);
+    r.field("AnimationComponent", &WeaponBehavior::AnimationComponent);
+    r.field("WeaponAnimationComponent", &WeaponBehavior::WeaponAnimationComponent);
+    r.field("CameraAnimationComponent", &WeaponBehavior::CameraAnimationComponent);
+
+    r.field("haveWeapon", &WeaponBehavior::haveWeapon);
+    r.field("weaponNumber", &WeaponBehavior::weaponNumber);
+
+    r.field("ammo", &WeaponBehavior::ammo);
+    r.field("bulletsPerClip", &WeaponBehavior::bulletsPerClip);
+    r.field("bulletsToReload", &WeaponBehavior::bulletsToReload);
+    r.field("maxAmmo", &WeaponBehavior::maxAmmo);
+
+    r.field("damage", &WeaponBehavior::damage);
+    r.field("force", &WeaponBehavior::force);
+    r.field("range", &WeaponBehavior::range);
+    r.field("fireRate", &WeaponBehavior::fireRate);
+    r.field("projectileCount", &WeaponBehavior::projectileCount);
+    r.field("hitCount", &WeaponBehavior::hitCount);
+
+    r.field("fireModeSelectable", &WeaponBehavior::fireModeSelectable);
+    r.field("fireModeState", &WeaponBehavior::fireModeState);
+    r.field("semiAuto", &WeaponBehavior::semiAuto);
+    r.field("semiState", &WeaponBehavior::semiState);
+    r.field("burstFire", &WeaponBehavior::burstFire);
+    r.field("burstAndAuto", &WeaponBehavior::burstAndAuto);
+    r.field("burstShots", &WeaponBehavior::burstShots);
+    r.field("burstState", &WeaponBehavior::burstState);
+    r.field("burstShotsFired", &WeaponBehavior::burstShotsFired);
+    r.field("burstHold", &WeaponBehavior::burstHold);
+    r.field("silentShots", &WeaponBehavior::silentShots);
+    r.field("fireableUnderwater", &WeaponBehavior::fireableUnderwater);
+    r.field("waterFireState", &WeaponBehavior::waterFireState);
+    r.field("unarmed", &WeaponBehavior::unarmed);
+    r.field("meleeSwingDelay", &WeaponBehavior::meleeSwingDelay);
+    r.field("swingSide", &WeaponBehavior::swingSide);
+    r.field("shootStartTime", &WeaponBehavior::shootStartTime);
+
+    r.field("ammoGuiObj", &WeaponBehavior::ammoGuiObj);
+    r.field("AmmoText1", &WeaponBehavior::AmmoText1);
+    r.field("AmmoText2", &WeaponBehavior::AmmoText2);
+
+    r.field("myTransform", &WeaponBehavior::myTransform);
+    r.field("mainCamTransform", &WeaponBehavior::mainCamTransform);
+    r.field("FPSWalkerComponent", &WeaponBehavior::FPSWalkerComponent);
+    r.field("PlayerWeaponsComponent", &WeaponBehavior::PlayerWeaponsComponent);
+    r.field("IronsightsComponent", &WeaponBehavior::IronsightsComponent);
+    r.field("FPSPlayerComponent", &WeaponBehavior::FPSPlayerComponent);
+    r.field("InputComponent", &WeaponBehavior::InputComponent);
+    r.field("MouseLookComponent", &WeaponBehavior::MouseLookComponent);
+    r.field("WeaponEffectsComponent", &WeaponBehavior::WeaponEffectsComponent);
+
+    r.field("showAimingCrosshair", &WeaponBehavior::showAimingCrosshair);
+    r.field("droppable", &WeaponBehavior::droppable);
+    r.field("addsToTotalWeaps", &WeaponBehavior::addsToTotalWeaps);
+    r.field("dropWillDupe", &WeaponBehavior::dropWillDupe);
+
+    r.field("gunAnglesTarget", &WeaponBehavior::gunAnglesTarget);
+    r.field("gunAngles", &WeaponBehavior::gunAngles);
+    r.field("gunAngleVel", &WeaponBehavior::gunAngleVel);
+
+    r.field("canShoot", &WeaponBehavior::canShoot);
+    r.field("shooting", &WeaponBehavior::shooting);
+    r.field("sprintAnimState", &WeaponBehavior::sprintAnimState);
+    r.field("sprintState", &WeaponBehavior::sprintState);
+    r.field("recoveryTime", &WeaponBehavior::recoveryTime);
+    r.field("horizontal", &WeaponBehavior::horizontal);
+    r.field("vertical", &WeaponBehavior::vertical);
+    r.field("fireAnimSpeed", &WeaponBehavior::fireAnimSpeed);
+
+    r.field("bulletMask", &WeaponBehavior::bulletMask);
+    r.field("liquidMask", &WeaponBehavior::liquidMask);
+
+    r.field("bulletsNeeded", &WeaponBehavior::bulletsNeeded);
+    r.field("bulletsLeft", &WeaponBehavior::bulletsLeft);
+    r.field("bulletsReloaded", &WeaponBehavior::bulletsReloaded);
+    r.field("reloadTime", &WeaponBehavior::reloadTime);
+    r.field("reloadStartTime", &WeaponBehavior::reloadStartTime);
+    r.field("sprintReloadState", &WeaponBehavior::sprintReloadState);
+    r.field("reloadEndTime", &WeaponBehavior::reloadEndTime);
+    r.field("reloadAnimSpeed", &WeaponBehavior::reloadAnimSpeed);
+    r.field("shellRldAnimSpeed", &WeaponBehavior::shellRldAnimSpeed);
+    r.field("readyAnimSpeed", &WeaponBehavior::readyAnimSpeed);
+    r.field("readyTime", &WeaponBehavior::readyTime);
+    r.field("recoveryTimeAmt", &WeaponBehavior::recoveryTimeAmt);
+    r.field("startTime", &WeaponBehavior::startTime);
+    r.field("reloadLastTime", &WeaponBehavior::reloadLastTime);
+    r.field("reloadLastStartTime", &WeaponBehavior::reloadLastStartTime);
+    r.field("lastReload", &WeaponBehavior::lastReload);
+    r.field("cantFireState", &WeaponBehavior::cantFireState);
+
+    r.field("muzzleFlash", &WeaponBehavior::muzzleFlash);
+    r.field("muzzleFlashReduction", &WeaponBehavior::muzzleFlashReduction);
+    r.field("muzzleFlashColor", &WeaponBehavior::muzzleFlashColor);
+    r.field("muzzleLightObj", &WeaponBehavior::muzzleLightObj);
+    r.field("muzzleLightDelay", &WeaponBehavior::muzzleLightDelay);
+    r.field("muzzleLightReduction", &WeaponBehavior::muzzleLightReduction);
+    r.field("muzzleRendererComponent", &WeaponBehavior::muzzleRendererComponent);
+    r.field("muzzleLightComponent", &WeaponBehavior::muzzleLightComponent);
+
+    r.field("useBarrelSmoke", &WeaponBehavior::useBarrelSmoke);
+    r.field("barrelSmokeShots", &WeaponBehavior::barrelSmokeShots);
+    r.field("barrelSmokePos", &WeaponBehavior::barrelSmokePos);
+    r.field("emitBarrelSmoke", &WeaponBehavior::emitBarrelSmoke);
+    r.field("barrelSmokeTime", &WeaponBehavior::barrelSmokeTime);
+    r.field("muzzleSmokeColor", &WeaponBehavior::muzzleSmokeColor);
+    r.field("muzzleSmokeAlpha", &WeaponBehavior::muzzleSmokeAlpha);
+    r.field("useTracers", &WeaponBehavior::useTracers);
+    r.field("bulletsJustFired", &WeaponBehavior::bulletsJustFired);
+
+    r.field("shotSpread", &WeaponBehavior::shotSpread);
+    r.field("shotSpreadAmt", &WeaponBehavior::shotSpreadAmt);
+    r.field("kickRotation", &WeaponBehavior::kickRotation);
+    r.field("kickUp", &WeaponBehavior::kickUp);
+    r.field("kickSide", &WeaponBehavior::kickSide);
+    r.field("kickUpAmt", &WeaponBehavior::kickUpAmt);
+    r.field("kickSideAmt", &WeaponBehavior::kickSideAmt);
+    r.field("useViewClimb", &WeaponBehavior::useViewClimb);
+    r.field("viewClimbUp", &WeaponBehavior::viewClimbUp);
+    r.field("viewClimbSide", &WeaponBehavior::viewClimbSide);
+    r.field("viewClimbRight", &WeaponBehavior::viewClimbRight);
+    r.field("useRecoilIncrease", &WeaponBehavior::useRecoilIncrease);
+    r.field("shotsBeforeRecoil", &WeaponBehavior::shotsBeforeRecoil);
+    r.field("viewKickIncrease", &WeaponBehavior::viewKickIncrease);
+    r.field("aimDirRecoilIncrease", &WeaponBehavior::aimDirRecoilIncrease);
+
+    r.field("shellPrefabRB", &WeaponBehavior::shellPrefabRB);
+    r.field("shellPrefabMesh", &WeaponBehavior::shellPrefabMesh);
+    r.field("shell", &WeaponBehavior::shell);
+    r.field("shell2", &WeaponBehavior::shell2);
+    r.field("shellEjectDirection", &WeaponBehavior::shellEjectDirection);
+    r.field("shellEjectPosition", &WeaponBehavior::shellEjectPosition);
+    r.field("shellEjectPositionZoom", &WeaponBehavior::shellEjectPositionZoom);
+    r.field("shellEjectPos", &WeaponBehavior::shellEjectPos);
+    r.field("shellScale", &WeaponBehavior::shellScale);
+    r.field("shellEjectDelay", &WeaponBehavior::shellEjectDelay);
+    r.field("shellForce", &WeaponBehavior::shellForce);
+    r.field("shellUp", &WeaponBehavior::shellUp);
+    r.field("shellSide", &WeaponBehavior::shellSide);
+    r.field("shellForward", &WeaponBehavior::shellForward);
+    r.field("shellRotateUp", &WeaponBehavior::shellRotateUp);
+    r.field("shellRotateSide", &WeaponBehavior::shellRotateSide);
+    r.field("shellDuration", &WeaponBehavior::shellDuration);
+
+    r.field("aSources", &WeaponBehavior::aSources);
+    r.field("firefx", &WeaponBehavior::firefx);
+    r.field("otherfx", &WeaponBehavior::otherfx);
+    r.field("fireSnd", &WeaponBehavior::fireSnd);
+    r.field("reloadSnd", &WeaponBehavior::reloadSnd);
+    r.field("reloadLastSnd", &WeaponBehavior::reloadLastSnd);
+    r.field("noammoSnd", &WeaponBehavior::noammoSnd);
+    r.field("readySnd", &WeaponBehavior::readySnd);
+
+    r.field("capsule", &WeaponBehavior::capsule);
+    r.field("gameHandlerScript", &WeaponBehavior::gameHandlerScript);
+    r.field("once", &WeaponBehavior::once);
+    r.field("countMagzineBullets", &WeaponBehavior::countMagzineBullets);
+
+    r.op("Fire", &WeaponBehavior::Fire);
+    r.routine("FireOneShot", &WeaponBehavior::FireOneShot);
+    r.op("SprayDirection", &WeaponBehavior::SprayDirection);
+    r.op("WeaponKick", &WeaponBehavior::WeaponKick);
+    r.op("MuzzFlash", &WeaponBehavior::MuzzFlash);
+    r.routine("SpawnShell", &WeaponBehavior::SpawnShell);
+    r.routine("Reload", &WeaponBehavior::Reload);
+    r.op("bulletsHandler", &WeaponBehavior::bulletsHandler);
+}
+
+// Links ------------------------------------------------------------------------------------------
+
+bool WeaponBehavior::aimReloading() const { return IronsightsComponent && IronsightsComponent->reloading; }
+bool WeaponBehavior::switching() const { return PlayerWeaponsComponent && PlayerWeaponsComponent->switching; }
+bool WeaponBehavior::zoomed() const { return FPSPlayerComponent && FPSPlayerComponent->zoomed; }
+bool WeaponBehavior::playerAlive() const { return !FPSPlayerComponent || FPSPlayerComponent->hitPoints > 0; }
+
+float WeaponBehavior::sprintClipTime(bool pistolWhenSet) const {
+    const char* clip = pistolWhenSet && PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
+    AnimationState* s = clipState(animationOf(AnimationComponent), clip);
+    return s ? s->normalizedTime() : 0.0f;
+}
+
+// Each link is only replaced by one that was found, so content may preset any of them (a test
+// rig without a camera kick, a weapon shown in a menu).
+void WeaponBehavior::link() {
+    myTransform = &transform();
+    GameObject* camera = scene().mainCamera();
+    if (camera) {
+        mainCamTransform = &camera->transform();
+        if (auto* kick = camera->getComponent<CameraKick>()) {
+            if (kick->playerObj) playerObj = kick->playerObj;
+            if (kick->weaponObj) weaponObj = kick->weaponObj;
+        }
+        if (auto* anim = camera->getComponent<Animation>()) CameraAnimationComponent = anim;
+    }
+    if (auto* anim = getComponent<Animation>()) AnimationComponent = anim;
+    if (GameObject* mesh = weaponMesh.get()) {
+        if (auto* anim = mesh->getComponent<Animation>()) WeaponAnimationComponent = anim;
+    }
+
+    GameObject* player = playerObj.get();
+    if (player) {
+        if (auto* vitals = player->getComponent<FPSPlayer>()) FPSPlayerComponent = vitals;
+    }
+    // The vitals hold the player's links; their own wake-up may not have found them all yet, so
+    // the player object and the holder are asked directly for what is still missing.
+    if (FPSPlayer* vitals = FPSPlayerComponent.get()) {
+        if (vitals->FPSWalkerComponent) FPSWalkerComponent = vitals->FPSWalkerComponent;
+        if (vitals->IronsightsComponent) IronsightsComponent = vitals->IronsightsComponent;
+        if (vitals->PlayerWeaponsComponent) PlayerWeaponsComponent = vitals->PlayerWeaponsComponent;
+        if (vitals->InputComponent) InputComponent = vitals->InputComponent;
+        if (vitals->MouseLookComponent) MouseLookComponent = vitals->MouseLookComponent;
+        if (vitals->WeaponEffectsComponent) WeaponEffectsComponent = vitals->WeaponEffectsComponent;
+    }
+    if (player) {
+        if (!FPSWalkerComponent) FPSWalkerComponent = player->getComponent<kit::MovementController>();
+        if (!IronsightsComponent) IronsightsComponent = player->getComponent<kit::AimController>();
+        if (!InputComponent) InputComponent = player->getComponent<InputControl>();
+        if (auto* body = player->getComponent<CapsuleCollider>()) capsule = body;
+    }
+    if (!capsule && FPSWalkerComponent) capsule = FPSWalkerComponent->capsule;
+    if (!MouseLookComponent && mainCamTransform && mainCamTransform->parent()) {
+        MouseLookComponent = mainCamTransform->parent()->gameObject().getComponent<kit::MouseLook>();
+    }
+
+    if (GameObject* holder = weaponObj.get()) {
+        if (!PlayerWeaponsComponent) PlayerWeaponsComponent = holder->getComponent<PlayerWeapons>();
+        if (!WeaponEffectsComponent) WeaponEffectsComponent = holder->getComponent<kit::WeaponEffects>();
+        aSources.clear();
+        for (AudioSource* s : holder->getComponents<AudioSource>()) aSources.emplace_back(s);
+        if (!aSources.empty()) firefx = aSources[0];
+        if (aSources.size() > 1) otherfx = aSources[1];
+    }
+    if (AudioSource* fx = firefx.get()) fx->clip = fireSnd;
+
+    if (PlayerWeapons* inventory = PlayerWeaponsComponent.get()) {
+        if (GameObject* gui = inventory->ammoGuiObjInstance.get()) {
+            ammoGuiObj = gui;
+            const auto texts = gui->getComponentsInChildren<kit::AmmoText>(true);
+            if (!texts.empty()) AmmoText1 = texts[0];
+            AmmoText2 = texts.size() > 1 ? texts[1] : (texts.empty() ? nullptr : texts[0]);
+        }
+    }
+
+    if (Transform* flash = muzzleFlash.get()) muzzleRendererComponent = &flash->gameObject();
+    if (muzzleLightObj) muzzleLightComponent = muzzleLightObj;
+    if (!gameHandlerScript) gameHandlerScript = GameHandler::GH;
+}
+
+// Set-up ----------------------------------------------------------------------------------------
+
+void WeaponBehavior::setUp() {
+    if (unarmed) return;
+    if (isFirearm()) {
+        if (GameObject* flash = muzzleRendererComponent.get()) flash->setActive(false);
+        if (GameObject* light = muzzleLightComponent.get()) light->setActive(false);
+        bulletsLeft = std::clamp(bulletsLeft, 0, std::max(bulletsPerClip, 0));
+    } else {
+        bulletsLeft = bulletsPerClip;
+    }
+    muzzleFlashReduction = projectileCount >= 2 ? 2.0f : (semiAuto ? 3.5f : 6.5f);
+
+    liquidMask = bulletMask & ~(1u << kLiquidLayer);
+    shootStartTime = -1;
+    shotSpreadAmt = shotSpread;
+    gunAngles = gunAnglesTarget;
+    transform().setLocalEulerAngles(gunAngles);
+
+    Animation* sprint = animationOf(AnimationComponent);
+    setClipSpeed(sprint, "RifleSprinting", -1.5f);
+    if (PistolSprintAnim) setClipSpeed(sprint, "PistolSprinting", -1.5f);
+    Animation* weapon = animationOf(WeaponAnimationComponent);
+    setClipSpeed(weapon, "Fire", fireAnimSpeed);
+    setClipSpeed(weapon, "Reload", reloadAnimSpeed);
+    setClipSpeed(weapon, "Ready", readyAnimSpeed);
+    if (bulletsPerClip != bulletsToReload) setClipSpeed(weapon, "Neutral", 1.5f);
+
+    ammo = std::clamp(ammo, 0, std::max(maxAmmo, 0));
+    bulletsToReload = std::clamp(bulletsToReload, 0, std::max(bulletsPerClip, 0));
+}
+
+void WeaponBehavior::setClipSpeed(Animation* anim, const char* clip, float speed) {
+    if (AnimationState* s = clipState(anim, clip)) s->setSpeed(speed);
+}
+
+void WeaponBehavior::start() {
+    fxVoulme = prefs().getFloat("FXValue", 0.8f);
+    link();
+    if (GameHandler* gh = gameHandlerScript.get()) ammo = gh->ammo;
+    setUp();
+    setUpDone_ = true;
+}
+
+void WeaponBehavior::onEnable() {
+    // The first enable comes before the scene's other components have woken; start links then.
+    if (!setUpDone_) return;
+    link();
+    if (!unarmed && time().timeSinceLevelLoad() > 2 && switching()) notBuiltYet(*this, "WeaponBehavior.draw");
+}
+
+// Frame step: trigger --------------------------------------------------------------------------
+
+void WeaponBehavior::update() {
+    if (time().timeScale() > 0 && !unarmed && playerAlive()) stepTrigger();
+    if (time().time() > shootStartTime + 0.2f) shooting = false;
+}
+
+void WeaponBehavior::stepTrigger() {
+    const bool fireHold = InputComponent && InputComponent->fireHold;
+    if (!fireHold || waterFireState) {
+        burstHold = false;
+        semiState = false;
+    } else if (!semiAuto && !burstFire) {
+        Fire();
+    } else if (!semiAuto) {
+        if (!burstState && !burstHold) {
+            burstState = true;
+            if (burstShotsFired < burstShots) burstHold = true;
+        }
+    } else if (!semiState) {
+        Fire();
+        semiState = true;
+    }
+
+    if (!burstState) return;
+    const float now = time().time();
+    if (!canShoot || aimReloading() || switching() || sprintClipTime(false) > kSprintClipRaisedLimit ||
+        now < startTime + readyTime) {
+        burstShotsFired = 0;
+        burstState = false;
+    }
+    if (burstShotsFired < burstShots) {
+        // Also right after abandoning: the gate then refuses on its own rules.
+        Fire();
+    } else if (!fireHold) {
+        burstShotsFired = 0;
+        burstState = false;
+    }
+}
+
+// Physics step: readiness, dry click, fire modes ------------------------------------------------
+
+void WeaponBehavior::fixedUpdate() {
+    stepReadiness();
+    if (!unarmed) {
+        stepDryFire();
+        stepFireModes();
+    }
+    if (time().time() > shootStartTime + 0.35f) bulletsJustFired = 0;
+}
+
+void WeaponBehavior::stepReadiness() {
+    const float now = time().time();
+    auto raise = [&] {
+        if (!sprintState) {
+            recoveryTime = now;
+            sprintState = true;
+        }
+        canShoot = true;
+    };
+
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    if (!walker) {
+        raise();
+        return;
+    }
+    horizontal = walker->inputX;
+    vertical = walker->inputY;
+
+    if (walker->hideWeapon) {
+        if (walker->lowerGunForClimb) {
+            canShoot = false;
+            sprintState = false;
+        } else {
+            raise();
+        }
+        return;
+    }
+
+    const bool fireHold = InputComponent && InputComponent->fireHold;
+    const bool keepsRaised = aimReloading() || walker->crouched || (zoomed() && isFirearm()) || walker->cancelSprint ||
+                             (walker->jumping && !walker->grounded) || walker->fallingDistance > 0.75f ||
+                             (fireHold && !walker->prone);
+    if ((!walker->sprintActive && !walker->prone) || keepsRaised) {
+        raise();
+        sprintReloadState = false;
+        return;
+    }
+    const bool moveInput = vertical != 0 || (horizontal != 0 && walker->prone);
+    if (moveInput) {
+        sprintState = false;
+        canShoot = false;
+    } else {
+        raise();
+    }
+}
+
+void WeaponBehavior::stepDryFire() {
+    const bool fireHold = InputComponent && InputComponent->fireHold;
+    if (!fireHold) {
+        waterFireState = false;
+        cantFireState = true;
+        return;
+    }
+    if (cantFireState && canShoot && bulletsLeft < 1 && ammo < 1 && sprintClipTime(true) < kSprintClipRaisedLimit) {
+        playDryClick();
+        cantFireState = false;
+        shooting = false;
+    }
+}
+
+void WeaponBehavior::stepFireModes() {
+    InputControl* input = InputComponent.get();
+    const bool pressed = input && (input->fireModePress || input->xboxDpadUpPress);
+    if (!pressed) {
+        fireModeState = true;
+        return;
+    }
+    if (!fireModeState || !canShoot || aimReloading() || sprintClipTime(true) >= kSprintClipRaisedLimit) return;
+
+    burstState = false;
+    burstShotsFired = 0;
+    if (!fireModeSelectable) return;
+    if (semiAuto) {
+        semiAuto = false;
+        fireModeState = false;
+        muzzleFlashReduction = projectileCount >= 2 ? 2.0f : 6.5f;
+        playDryClick();
+        if (burstAndAuto && !burstFire) burstFire = true;
+    } else {
+        if (burstAndAuto && burstFire) {
+            burstFire = false;
+        } else {
+            semiAuto = true;
+        }
+        fireModeState = false;
+        muzzleFlashReduction = projectileCount >= 2 ? 2.0f : 3.5f;
+        playDryClick();
+    }
+}
+
+void WeaponBehavior::playDryClick() {
+    AudioSource* fx = otherfx.get();
+    if (!fx) return;
+    fx->volume = 1;
+    fx->clip = noammoSnd;
+    fx->playOneShot(noammoSnd, fxVoulme);
+}
+
+// The shot gate --------------------------------------------------------------------------------
+
+void WeaponBehavior::Fire() {
+    const float now = time().time();
+    if (bulletsLeft < 1 || (semiAuto && semiState) || lastReload || now < shootStartTime + fireRate) return;
+
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    if (walker && walker->belowWater && (!fireableUnderwater || walker->lowerGunForSwim)) {
+        if (cantFireState) {
+            playDryClick();
+            waterFireState = true;
+            cantFireState = false;
+        }
+        return;
+    }
+
+    if (aimReloading()) {
+        // A magazine weapon is useless mid-reload; one loaded a cartridge at a time may fire the
+        // rounds already in once two steps are in and the last step has settled.
+        if (magazineWeapon()) return;
+        if (!(bulletsLeft >= 2 * bulletsToReload && now > reloadEndTime + reloadTime)) return;
+    }
+    if (!canShoot || switching()) return;
+
+    recoveryTimeAmt = PistolSprintAnim ? 0.2f : 0.4f;
+    if (!magazineWeapon()) bulletsReloaded = 0;
+    if (!(now > recoveryTime + recoveryTimeAmt && now > startTime + readyTime)) return;
+
+    // The string count includes this shot before its rays are cast: the spread and the view climb
+    // of a shot grow with the string it belongs to.
+    const bool firearm = isFirearm();
+    if (firearm) bulletsJustFired += 1;
+
+    startRoutine("FireOneShot");
+    stopRoutine("Reload");
+    if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = false;
+    if (AudioSource* fx = otherfx.get()) fx->clip = SoundRef{};
+    if (firearm) {
+        MuzzFlash();
+        if (shellPrefabRB && shellPrefabMesh) startRoutine("SpawnShell");
+    }
+    shooting = true;
+    // Stamped a twentieth of a frame early, so a rate that is a whole number of frames keeps its
+    // rhythm instead of slipping a frame on rounding.
+    shootStartTime = now - time().deltaTime() / 20;
+}
+
+// One shot -------------------------------------------------------------------------------------
+
+Routine WeaponBehavior::FireOneShot() {
+    if (!canShoot) co_return;
+
+    if (AudioSource* fx = firefx.get()) {
+        fx->pitch = time().timeScale();
+        fx->spatialBlend = 0;
+        fx->panStereo = 0;
+        fx->playOneShot(fx->clip, fxVoulme);
+    }
+    hitCount = 0;
+
+    if (isMelee()) {
+        const bool left = !swingSide;
+        swingSide = !swingSide;
+        restartClip(animationOf(CameraAnimationComponent), left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight",
+                    left ? 1.6f : 1.7f, 0.35f);
+        restartClip(animationOf(WeaponAnimationComponent), left ? "MeleeSwingLeft" : "MeleeSwingRight", fireAnimSpeed,
+                    0.1f);
+        co_await waitSeconds(meleeSwingDelay);
+    } else {
+        restartClip(animationOf(WeaponAnimationComponent), "Fire", fireAnimSpeed, 0.35f);
+        WeaponKick();
+        bulletsLeft -= 1;
+        if (burstFire && !semiAuto) burstShotsFired += 1;
+    }
+
+    Transform* camera = mainCamTransform.get();
+    if (!camera) co_return;
+    for (int i = 0; i < projectileCount; ++i) {
+        const glm::vec3 direction = SprayDirection();
+        traceRay(camera->position(), direction);
+    }
+}
+
+void WeaponBehavior::traceRay(const glm::vec3& origin, const glm::vec3& direction) {
+    PhysicsWorld& world = physics(*this);
+    RaycastHit hit;
+    if (isMelee()) {
+        // A swing reaches a little further for a taller player; the sweep forgives a swing that
+        // passes beside a thin target, the ray catches what the sweep starts inside.
+        const float heightMod = FPSWalkerComponent ? FPSWalkerComponent->playerHeightMod : 0.0f;
+        const float radius = capsule ? capsule->radius / 3 : 0.1f;
+        if (world.sphereCast(origin, radius, direction, hit, range + range * heightMod * 0.5f, bulletMask) ||
+            world.raycast(origin, direction, hit, range, bulletMask)) {
+            HitObject(hit, direction);
+        }
+        return;
+    }
+    if (!world.raycast(origin, direction, hit, range, bulletMask)) return;
+    HitObject(hit, direction);
+    GameObject* surface = hit.gameObject.get();
+    if (surface && surface->compareTag("Water")) {
+        // A shot into water goes on below the surface, which the liquid mask leaves out.
+        RaycastHit below;
+        if (world.raycast(hit.point, direction, below, range, liquidMask)) HitObject(below, direction);
+    }
+}
+
+glm::vec3 WeaponBehavior::SprayDirection() {
+    const bool crouched = FPSWalkerComponent && FPSWalkerComponent->crouched;
+    shotSpreadAmt = baseShotSpread(shotSpread, zoomed() && isFirearm(), fireModeSelectable, semiAuto, crouched);
+    const float k = useRecoilIncrease ? recoilGrowth(bulletsJustFired, shotsBeforeRecoil, aimDirRecoilIncrease) : 1.0f;
+    const float u = random().value();
+    const float v = random().value();
+    const glm::vec3 local{k * shotSpreadAmt * (1 - 2 * u), k * shotSpreadAmt * (1 - 2 * v), 1};
+    return transform().rotation() * local;
+}
+
+void WeaponBehavior::WeaponKick() {
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    const bool prone = walker && walker->prone;
+    const bool crouched = walker && walker->crouched;
+    if ((zoomed() || prone) && isFirearm()) {
+        kickUpAmt = kickUp;
+        kickSideAmt = kickSide;
+    } else {
+        // Hip fire kicks harder, and hardest when shooting while creeping about.
+        const float factor = crouched && (horizontal != 0 || vertical != 0) ? 2.75f : 1.75f;
+        kickUpAmt = kickUp * factor;
+        kickSideAmt = kickSide * factor;
+    }
+
+    Random& rng = random();
+    const float side = rng.range(-2 * kickSideAmt, 2 * kickSideAmt);
+    const float up = rng.range(1.5f * kickUpAmt, 2 * kickUpAmt);
+
+    if (Transform* camera = mainCamTransform.get()) {
+        kickRotation = eulerToQuat(camera->localEulerAngles() - glm::vec3(up, side, 0));
+        camera->setLocalRotation(glm::slerp(camera->localRotation(), kickRotation, 0.1f));
+    }
+
+    kit::MouseLook* look = MouseLookComponent.get();
+    if (!useViewClimb || !look) return;
+    float g = 1;
+    if (useRecoilIncrease) g = prone ? 0.5f : recoilGrowth(bulletsJustFired, shotsBeforeRecoil, viewKickIncrease);
+    if (viewClimbUp > 0) {
+        const float climb = up * 0.125f * viewClimbUp;
+        look->recoilY += useRecoilIncrease ? climb * g / 6 : climb;
+    }
+    if (viewClimbSide > 0 || viewClimbRight > 0) {
+        const float climb = viewClimbRight + side * 0.25f * viewClimbSide;
+        look->recoilX += useRecoilIncrease ? climb * g * 0.5f : climb;
+    }
+}
+
+// Hits ------------------------------------------------------------------------------------------
+
+void WeaponBehavior::HitObject(const RaycastHit& hit, glm::vec3 direction) {
+    Rigidbody* body = hit.rigidbody.get();
+    if (!body && hit.collider) body = hit.collider->attachedRigidbody();
+    if (body && body->useGravity) {
+        body->addForceAtPosition(static_cast<float>(force) * direction / (time().fixedDeltaTime() * 100), hit.point);
+    }
+
+    GameObject* target = hit.gameObject.get();
+    if (!target) return;
+    const float dmg = static_cast<float>(damage);
+    switch (target->layer()) {
+        case kBreakableLayer:
+            if (auto* prop = target->getComponent<kit::BreakableProp>()) prop->ApplyDamage(dmg);
+            break;
+        case kFallingLayer:
+            if (auto* prop = target->getComponent<kit::FallingProp>()) prop->ApplyDamage(dmg);
+            break;
+        case kNpcLayer:
+            hitEnemy(*target, hit, direction, true);
+            break;
+        case kPropLayer:
+            if (auto* breakable = target->getComponent<kit::BreakableProp>()) {
+                breakable->ApplyDamage(dmg);
+            } else if (auto* explosive = target->getComponent<kit::ExplosiveProp>()) {
+                explosive->ApplyDamage(dmg);  // mines are explosives too
+            } else if (auto* mine = target->getComponent<kit::MineProp>()) {
+                mine->ApplyDamage(dmg);
+            }
+            break;
+        case kHostageLayer:
+            hitHostage(*target);
+            break;
+        case kNpcPartLayer:
+            hitEnemy(*target, hit, direction, false);
+            break;
+        default:
+            break;
+    }
+
+    // The receivers above may have destroyed or deactivated what was hit; effects still go where
+    // the shot landed.
+    showEffects(hit);
+}
+
+void WeaponBehavior::hitEnemy(GameObject& hitObject, const RaycastHit& /*hit*/, const glm::vec3& direction,
+                              bool alertAndAnimate) {
+    CharacterDamage* enemy = hitObject.getComponent<CharacterDamage>();
+    if (!enemy) return;
+    const glm::vec3 attackerPos = mainCamTransform ? mainCamTransform->position() : transform().position();
+    const float dmg = static_cast<float>(damage);
+    if (!alertAndAnimate) {
+        enemy->ApplyDamage(dmg, direction, attackerPos, myTransform, true);
+        return;
+    }
+    // A body already dead takes nothing more from the shot: its death clip is playing.
+    if (enemy->hitPoints <= 0) return;
+
+    AI* ai = enemy->AIComponent ? enemy->AIComponent.get() : hitObject.getComponent<AI>();
+    Animation* anim = ai ? ai->AnimationComponent.get() : nullptr;
+    if (!anim && enemy->deadReplacement) anim = enemy->deadReplacement->gameObject().getComponent<Animation>();
+    if (anim) {
+        anim->stop();
+        if (AnimationState* death = anim->findState("Death_3")) {
+            death->setWrapMode(WrapMode::Once);
+            death->setSpeed(2);
+            anim->playQueued("Death_3");
+        }
+    }
+    if (ai) {
+        // The first hit gives the robber sight of the player and ears and reach across the map.
+        ai->onceAgain = true;
+        ai->attackRange = 1000;
+        ai->listenRange = 1000;
+        ai->attackRangeAmt = 1000;
+        ai->shootRange = 1000;
+    }
+    GameHandler* gh = gameHandlerScript.get();
+    if (gh && gh->isLevelFailed) return;
+    enemy->ApplyDamage(dmg, direction, attackerPos, myTransform, true);
+}
+
+void WeaponBehavior::hitHostage(GameObject& hitObject) {
+    if (!hitObject.compareTag("Hostage") || once) return;
+    GameHandler* gh = gameHandlerScript.get();
+    if (gh && gh->isLevelComplete) return;
+    if (gh) gh->isLevelFailed = true;
+    once = true;
+    if (auto* animator = hitObject.getComponentInParent<Animator>()) animator->setEnabled(false);
+    if (auto* anim = hitObject.getComponentInParent<Animation>()) anim->playQueued("Headshot_3");
+    if (!gh) return;
+    if (MyGameConstants::currentLevel == kHostageRescueLevel) gh->hostageKilledAtLevelfifteen();
+    gh->levelFailHandler(0);
+}
+
+void WeaponBehavior::showEffects(const RaycastHit& hit) {
+    kit::WeaponEffects* effects = WeaponEffectsComponent.get();
+    GameObject* target = hit.gameObject.get();
+    const kit::HitRecord record = kit::HitRecord::fromRaycast(hit);
+    if (target && target->compareTag("Flesh")) {
+        // One blood burst per shot however many pellets land: eight at once read as one spray.
+        hitCount += 1;
+        if (hitCount == 1 && effects) effects->ImpactEffects(record, false);
+        return;
+    }
+    if (!effects) return;
+    effects->ImpactEffects(record, false);
+    effects->BulletMarks(record);
+}
+
+// Ammunition, reload and presentation arrive with their own work --------------------------------
+
+void WeaponBehavior::MuzzFlash() { notBuiltYet(*this, "WeaponBehavior.MuzzFlash"); }
+
+Routine WeaponBehavior::SpawnShell() {
+    notBuiltYet(*this, "WeaponBehavior.SpawnShell");
+    co_return;
+}
+
+Routine WeaponBehavior::Reload() {
+    notBuiltYet(*this, "WeaponBehavior.Reload");
+    co_return;
+}
+
+void WeaponBehavior::bulletsHandler() { notBuiltYet(*this, "WeaponBehavior.bulletsHandler"); }
+
+}  // namespace sr::game
