@@ -1,9 +1,22 @@
 #include "game/GameRegistration.h"
+#include "game/mission/GameHandler.h"
+#include "game/mission/MyGameConstants.h"
+#include "game/mission/soundManagerGamePlay.h"
+#include "game/mission/uiHandler.h"
 
 namespace sr::game {
 
-void registerMissionComponents(Registry& /*registry*/) {}
+void registerMissionComponents(Registry& registry) {
+    registry.add<GameHandler>("GameHandler");
+    registry.add<uiHandler>("uiHandler");
+    registry.add<soundManagerGamePlay>("soundManagerGamePlay");
+}
 
-void registerGameRunValues(RunValues& /*values*/) {}
+void registerGameRunValues(RunValues& values) {
+    MyGameConstants::registerRunValues(values);
+    // Scripts read the controller of the loaded gameplay scene through it; a new run has none.
+    values.add("GameHandler.GH", &GameHandler::GH);
+    values.addReset([] { GameHandler::GH = nullptr; });
+}
 
 }  // namespace sr::game
