@@ -43,7 +43,7 @@ void addPlayerScriptCommands(ScriptRunner& runner) {
         Ref<GameObject> target = r.resolvePath(args[0], error);
         if (!target) return ScriptOutcome::error(error);
         Input& input = r.engine().input();
-        const long frames = std::max(1L, std::lround(seconds * r.fps()));
+        const long frames = std::max(1L, std::lround(seconds * r.fps() / 2));
         float off = 0;
         for (long i = 0; i <= frames; ++i) {
             Scene& scene = r.engine().scene();
@@ -71,8 +71,13 @@ void addPlayerScriptCommands(ScriptRunner& runner) {
             if (off <= kFacingToleranceDeg) break;
             if (i == frames) break;
             const auto step = [](float d) { return std::clamp(d, -kMaxTurnPerFrameDeg, kMaxTurnPerFrameDeg); };
+            // One frame of mouse motion, then one still frame: the input record may hand the
+            // motion to the mouse look a frame late, and the next measurement must see it applied.
             input.setAxis("Mouse X", look->sensitivityX != 0 ? step(dYaw) / look->sensitivityX : 0);
             input.setAxis("Mouse Y", look->sensitivityY != 0 ? step(dPitch) / look->sensitivityY : 0);
+            r.stepFrames(1);
+            input.setAxis("Mouse X", 0);
+            input.setAxis("Mouse Y", 0);
             r.stepFrames(1);
         }
         input.setAxis("Mouse X", 0);

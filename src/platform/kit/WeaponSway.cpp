@@ -36,10 +36,11 @@ void WeaponSway::update() {
     glm::vec2 look(0);
     if (const InputRecord* in = inputComponent.get()) look = {in->lookX, in->lookY};
 
-    // Against the look: the view goes right, the weapon lags left (yaw) and rolls a touch.
+    // Against the look: the view goes right, the weapon lags left and rolls a touch. Only the
+    // roll turns the holder: shots leave along the weapon's forward axis, and a swayed yaw or
+    // pitch would send them off the crosshair while the view turns.
     const float yaw = mathf::clamp(-look.x * swayDegreesPerUnit * amount, -maxSwayDegrees, maxSwayDegrees);
-    const float pitch = mathf::clamp(look.y * swayDegreesPerUnit * amount, -maxSwayDegrees, maxSwayDegrees);
-    const glm::vec3 targetAngles(pitch, yaw, yaw * 0.5f);
+    const glm::vec3 targetAngles(0, 0, yaw * 0.5f);
     const glm::vec3 targetOffset(-look.x * swayMetresPerUnit * amount, -look.y * swayMetresPerUnit * amount, 0);
     const float k = std::min(1.0f, smoothRate * dt);
     swayAngles += (targetAngles - swayAngles) * k;

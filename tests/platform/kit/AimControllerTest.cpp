@@ -108,25 +108,28 @@ TEST_F(AimControllerTest, AimingSlowsTheWalk) {
     EXPECT_NEAR(mover().horizontalSpeed(), 4.0f * 0.6f, 0.05f);
 }
 
-TEST_F(AimControllerTest, SwayTurnsTheHolderAgainstTheLookAndSettles) {
+TEST_F(AimControllerTest, SwayLagsTheHolderAgainstTheLookButKeepsItsAimTrue) {
     loadRig();
     input().lookX = 1;
     stepFrames(10);
     const auto& sway = component<kit::WeaponSway>("Player/CameraRig/MainCamera/Holder");
-    EXPECT_LT(sway.swayAngles.y, -0.5f) << "the view turns right, the weapon lags left";
-    EXPECT_LT(sway.swayOffset.x, 0);
+    EXPECT_LT(sway.swayOffset.x, 0) << "the view turns right, the weapon lags left";
+    EXPECT_LT(sway.swayAngles.z, -0.1f) << "and rolls a touch";
+    // Shots leave along the weapon's forward axis: the sway must not turn it off the view's.
     const glm::vec3 fwd = glm::inverse(object("Player/CameraRig/MainCamera").transform().rotation()) *
                           holder().forward();
-    EXPECT_LT(fwd.x, -0.005f);
+    EXPECT_NEAR(fwd.x, 0, 1e-4f);
+    EXPECT_NEAR(fwd.y, 0, 1e-4f);
     // The zoomed amount scales it.
     gun().swayAmountZoomed = 0;
     aim().zoomed = true;
     input().lookX = 0;
     seconds(1);
-    EXPECT_NEAR(sway.swayAngles.y, 0, 1e-3f);
+    EXPECT_NEAR(sway.swayAngles.z, 0, 1e-3f);
     input().lookX = 1;
     stepFrames(10);
-    EXPECT_NEAR(sway.swayAngles.y, 0, 1e-3f);
+    EXPECT_NEAR(sway.swayAngles.z, 0, 1e-3f);
+    EXPECT_NEAR(sway.swayOffset.x, 0, 1e-4f);
 }
 
 }  // namespace
