@@ -156,10 +156,8 @@ void GameHandler::update() {
     // Back on a phone, Escape on a keyboard.
     if (!engine().input().getKeyDown("escape")) return;
     uiHandler* ui = uiHandlerScript.get();
-    if (!ui) return;
-    const bool objectiveOpen = ui->ObjectiveDialogue && ui->ObjectiveDialogue->activeInHierarchy();
-    const bool loadingShown = ui->loading && ui->loading->activeInHierarchy();
-    if (!objectiveOpen && !loadingShown) ui->showPauseDialogue();
+    // Only over play: never over another dialog, the loading screen, the store or the level-0 intro.
+    if (ui && ui->pauseAllowed()) ui->showPauseDialogue();
 }
 
 void GameHandler::setWeapon() {

@@ -15,13 +15,18 @@ class FPSPlayer;
 
 // On the main camera: places the camera after every frame update (smoothed body position, lean,
 // weapon kick, head bob, roll, landing dip) and is the hub through which weapons and enemies
-// find the player object and the weapon holder. The camera placement arrives with the camera
-// work; today it links itself up and carries the fields the others read and write.
+// find the player object and the weapon holder.
+//
+// The step runs in the late update, so it sees this frame's movement, lean, bob and kick values
+// whatever order the frame updates ran in (the input record updates late on purpose). The view
+// height comes from the movement controller's eased stance height, so crouching and going prone
+// lower the view; `dampOriginY` is an extra offset above it.
 class CameraKick final : public Component {
 public:
     static void reflect(Reflection<CameraKick>& r);
 
     void start() override;
+    void lateUpdate() override;
 
     Ref<GameObject> gun;        // the selected weapon; the inventory writes it on every switch
     Ref<GameObject> playerObj;  // the player (scene)
@@ -53,6 +58,19 @@ public:
     Ref<Transform> mainCameraTransform;
     glm::vec3 targetPos{0, 0, 0};
     float strafeRollAmt = 0;
+
+private:
+    // Smoothing time target: the player's usual place in the hierarchy gets the scene's smoothing,
+    // anywhere else (carried by a moving object) a much tighter one so the view keeps up.
+    bool playerInNormalPlace() const;
+    float viewHeight() const;
+    void placeCamera(float dt);
+    void rotateCamera(float dt);
+    void stepLanding(float dt);
+
+    Ref<Transform> homeParent_;  // the player's parent when it is not meant to sit at the root
+    bool homeIsRoot_ = true;
+    float fallbackHeight_ = 0;   // view height above the feet when there is no movement controller
 };
 
 }  // namespace sr::game

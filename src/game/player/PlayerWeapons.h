@@ -17,12 +17,28 @@ class InputControl;
 class WeaponBehavior;
 
 // The weapon inventory on the weapon holder: the ordered weapon list, which one is active, the
-// switch and the drops. Selection and switching arrive with the inventory work; until then its
-// operations only report that they were asked for, and content sets the active weapon
-// (`CurrentWeaponBehaviorComponent`) directly.
+// switch (lower the old weapon, wait, raise the new one) and the drops, the one at death too.
+//
+// Index 0 is the fallback of every selection: the holster input selects it, it never counts
+// towards `totalWeapons`, and choosing any other weapon takes it out of the cycle. Indices 1 to 3
+// are the shop's guns; their ownership comes from the saved "Gun1" to "Gun3" keys at start, so
+// the scene can neither hand out an unbought gun nor withhold a bought one.
 class PlayerWeapons final : public Component {
 public:
     static void reflect(Reflection<PlayerWeapons>& r);
+
+    // A switch counts as running for this long after it starts, and selection waits this long
+    // after the sprint pose changes.
+    static constexpr float kSwitchSeconds = 0.87f;
+    static constexpr float kSprintSwitchSeconds = 0.44f;
+    // No selection input is read, and switches are silent and immediate, this early in a scene.
+    static constexpr float kSettleSeconds = 2.0f;
+    // Shop guns at indices 1..kShopGuns, owned by the saved keys "Gun1".."Gun3".
+    static constexpr int kShopGuns = 3;
+
+    void start() override;
+    void update() override;
+    void lateUpdate() override;
 
     Routine SelectWeapon(int index);
     void haveWeaponAgain();           // the revive: selects `firstWeapon`
@@ -63,6 +79,24 @@ public:
     bool audioPaused = false;
     std::vector<Ref<AudioSource>> aSources;
     Ref<AudioSource> aSource;
+
+private:
+    WeaponBehavior* weaponAt(int index) const;
+    bool owned(int index) const;
+    void link();
+    void applyShopOwnership();
+    void stepSelection();
+    int previousWeapon() const;
+    int nextWeapon() const;
+    int directSelection() const;
+    void stepWeaponSoundPause();
+    void select(int index);
+    void throwDrop(WeaponBehavior& weapon, float throwFactor);
+
+    void traceCall(const char* op, int index) const;
+
+    bool setUpDone_ = false;
+    bool switchStamped_ = false;  // a switch has begun in this scene; before that none runs
 };
 
 }  // namespace sr::game

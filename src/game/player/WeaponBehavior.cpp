@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/NotBuiltYet.h"
 #include "game/controls/InputControl.h"
 #include "game/enemies/AI.h"
 #include "game/enemies/CharacterDamage.h"
@@ -21,6 +20,7 @@
 #include "platform/kit/MineProp.h"
 #include "platform/kit/MouseLook.h"
 #include "platform/kit/MovementController.h"
+#include "platform/kit/ShellMotion.h"
 #include "platform/kit/WeaponEffects.h"
 
 namespace sr::game {
@@ -173,6 +173,7 @@ void WeaponBehavior::reflect(Reflection<WeaponBehavior>& r) {
     r.field("muzzleLightReduction", &WeaponBehavior::muzzleLightReduction);
     r.field("muzzleRendererComponent", &WeaponBehavior::muzzleRendererComponent);
     r.field("muzzleLightComponent", &WeaponBehavior::muzzleLightComponent);
+    r.field("muzzleLightIntensity", &WeaponBehavior::muzzleLightIntensity);
 
     r.field("useBarrelSmoke", &WeaponBehavior::useBarrelSmoke);
     r.field("barrelSmokeShots", &WeaponBehavior::barrelSmokeShots);
@@ -352,6 +353,10 @@ void WeaponBehavior::setUp() {
 
     ammo = std::clamp(ammo, 0, std::max(maxAmmo, 0));
     bulletsToReload = std::clamp(bulletsToReload, 0, std::max(bulletsPerClip, 0));
+    if (isFirearm() && bulletsToReload < 1 && bulletsPerClip > 0) {
+        engineLog().warning(gameObject().path() + ": WeaponBehavior.bulletsToReload: " +
+                            "loads no cartridge per step; this weapon cannot be reloaded");
+    }
 }
 
 void WeaponBehavior::setClipSpeed(Animation* anim, const char* clip, float speed) {
@@ -370,14 +375,37 @@ void WeaponBehavior::onEnable() {
     // The first enable comes before the scene's other components have woken; start links then.
     if (!setUpDone_) return;
     link();
-    if (!unarmed && time().timeSinceLevelLoad() > 2 && switching()) notBuiltYet(*this, "WeaponBehavior.draw");
+    if (!unarmed && time().timeSinceLevelLoad() > 2 && switching()) draw();
+}
+
+void WeaponBehavior::draw() {
+    stopRoutine("Reload");
+    if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = false;
+    if (AudioSource* fx = otherfx.get()) {
+        fx->volume = 1;
+        fx->clip = readySnd;
+        fx->playOneShot(readySnd, fxVoulme);
+    }
+    startTime = time().time() - time().deltaTime();
+    gunAngles = gunAnglesTarget;
+    transform().setLocalEulerAngles(gunAngles);
+    if (AnimationState* ready = clipState(animationOf(WeaponAnimationComponent), "Ready")) {
+        ready->setSpeed(readyAnimSpeed);
+        WeaponAnimationComponent->crossFade("Ready", 0.35f);
+    }
 }
 
 // Frame step: trigger --------------------------------------------------------------------------
 
 void WeaponBehavior::update() {
-    if (time().timeScale() > 0 && !unarmed && playerAlive()) stepTrigger();
+    bulletsHandler();
+    stepMuzzleFade();
+    if (time().timeScale() > 0 && !unarmed && playerAlive()) {
+        stepReloadInput();
+        stepTrigger();
+    }
     if (time().time() > shootStartTime + 0.2f) shooting = false;
+    stepRestRotation();
 }
 
 void WeaponBehavior::stepTrigger() {
@@ -416,12 +444,20 @@ void WeaponBehavior::stepTrigger() {
 // Physics step: readiness, dry click, fire modes ------------------------------------------------
 
 void WeaponBehavior::fixedUpdate() {
+    feedAmmoText();
+    const bool alive = !FPSPlayerComponent || FPSPlayerComponent->hitPoints >= 1;
+    if (alive) stepReloadInterrupt();
     stepReadiness();
     if (!unarmed) {
         stepDryFire();
         stepFireModes();
     }
     if (time().time() > shootStartTime + 0.35f) bulletsJustFired = 0;
+    // A shell in flight is dropped when the player breaks into a run: its ejection would land
+    // behind a weapon that is already swinging down.
+    if (FPSWalkerComponent && FPSWalkerComponent->canRun) stopRoutine("SpawnShell");
+    stepSprintPose();
+    if (alive) stepClimbOffset();
 }
 
 void WeaponBehavior::stepReadiness() {
@@ -787,20 +823,332 @@ void WeaponBehavior::showEffects(const RaycastHit& hit) {
     effects->BulletMarks(record);
 }
 
-// Ammunition, reload and presentation arrive with their own work --------------------------------
+// Ammunition and the HUD --------------------------------------------------------------------------
 
-void WeaponBehavior::MuzzFlash() { notBuiltYet(*this, "WeaponBehavior.MuzzFlash"); }
+void WeaponBehavior::bulletsHandler() {
+    if (Text* count = countMagzineBullets.get()) {
+        count->text = std::to_string(bulletsLeft) + "/" + std::to_string(bulletsPerClip);
+    }
+}
 
-Routine WeaponBehavior::SpawnShell() {
-    notBuiltYet(*this, "WeaponBehavior.SpawnShell");
-    co_return;
+void WeaponBehavior::feedAmmoText() {
+    if (kit::AmmoText* first = AmmoText1.get()) first->SetAmmo(bulletsLeft, ammo);
+    if (!isFirearm()) return;
+    kit::AmmoText* second = AmmoText2.get();
+    if (second && second != AmmoText1.get()) second->SetAmmo(bulletsLeft, ammo);
+}
+
+// The magazine topped up from the reserve, as far as the reserve goes.
+void WeaponBehavior::fillMagazine() {
+    bulletsNeeded = bulletsPerClip - bulletsLeft;
+    if (ammo < bulletsNeeded) {
+        bulletsLeft += ammo;
+        ammo = 0;
+    } else {
+        ammo -= bulletsNeeded;
+        bulletsLeft = bulletsPerClip;
+    }
+}
+
+// Reloading ----------------------------------------------------------------------------------------
+
+void WeaponBehavior::stepReloadInput() {
+    InputControl* input = InputComponent.get();
+    if (!input) return;
+    if (input->reloadPress && !aimReloading() && ammo > 0 && bulletsLeft < bulletsPerClip &&
+        time().time() > shootStartTime + fireRate && !input->fireHold) {
+        sprintReloadState = true;
+        startRoutine("Reload");
+    }
+    // Taken whether it led anywhere or not: a press with a full magazine must not fire a reload
+    // the moment the first round leaves it.
+    input->reloadPress = false;
+}
+
+void WeaponBehavior::stepReloadInterrupt() {
+    const float now = time().time();
+    lastReload = now < reloadLastStartTime + reloadLastTime;
+
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    const bool fireHold = InputComponent && InputComponent->fireHold;
+    bool due = fireHold && !magazineWeapon() && bulletsReloaded >= 2 * bulletsToReload;
+    if (walker) {
+        due = due || walker->hideWeapon ||
+              (walker->sprintActive && !fireHold && !lastReload && !walker->cancelSprint && walker->moving);
+    }
+
+    Animation* weaponAnim = animationOf(WeaponAnimationComponent);
+    if (!due) {
+        // The empty hands have no magazine to refill.
+        if (!unarmed && bulletsLeft < 1 && now > shootStartTime + fireRate && canShoot && ammo >= 1 &&
+            !aimReloading() && !switching() && now > startTime + readyTime) {
+            startRoutine("Reload");
+            if (magazineWeapon()) setClipSpeed(weaponAnim, "Reload", reloadAnimSpeed);
+            setClipSpeed(weaponAnim, "Ready", readyAnimSpeed);
+        }
+        return;
+    }
+    kit::AimController* aim = IronsightsComponent.get();
+    if (!aim || !aim->reloading) return;
+
+    aim->reloading = false;
+    stopRoutine("Reload");
+    if (!magazineWeapon()) {
+        bulletsReloaded = 0;
+        if (AnimationState* neutral = clipState(weaponAnim, "Neutral")) {
+            neutral->setSpeed(1.5f);
+            weaponAnim->play("Neutral");
+        }
+    }
+    if (Animation* cam = animationOf(CameraAnimationComponent)) {
+        for (const char* clip :
+             {"CameraReloadMP5", "CameraReloadAK47", "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"}) {
+            if (AnimationState* s = cam->findState(clip)) s->setNormalizedTime(1);
+        }
+    }
+    // Past half of a magazine change the new magazine is in: the rounds are kept, once per reload.
+    if (magazineWeapon() && now > reloadStartTime + reloadTime * 0.5f && !sprintReloadState) {
+        fillMagazine();
+        sprintReloadState = true;
+        return;
+    }
+    if (AudioSource* fx = otherfx.get()) fx->clip = SoundRef{};
+    if (magazineWeapon()) {
+        if (AnimationState* reload = clipState(weaponAnim, "Reload")) {
+            reload->setSpeed(reloadAnimSpeed * -1.5f);
+            weaponAnim->crossFade("Reload", 0.35f);
+        }
+    }
 }
 
 Routine WeaponBehavior::Reload() {
-    notBuiltYet(*this, "WeaponBehavior.Reload");
-    co_return;
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    if (time().timeSinceLevelLoad() < 2) co_return;
+    if (walker) {
+        const bool hardSprint =
+            walker->sprintActive && (std::abs(walker->inputX) > 0.75f || std::abs(walker->inputY) > 0.75f);
+        if ((hardSprint && !walker->cancelSprint) || walker->hideWeapon) co_return;
+    }
+    if (ammo <= 0) co_return;
+    // A cartridge weapon set to load nothing per step would start its next step at once, forever.
+    if (!magazineWeapon() && bulletsToReload < 1) co_return;
+
+    if (FPSPlayer* player = FPSPlayerComponent.get()) player->zoomed = false;
+    Animation* weaponAnim = animationOf(WeaponAnimationComponent);
+    Animation* cameraAnim = animationOf(CameraAnimationComponent);
+    const bool magazine = magazineWeapon();
+    if (magazine) {
+        if (AudioSource* fx = otherfx.get()) {
+            fx->volume = 1;
+            fx->clip = reloadSnd;
+            fx->playOneShot(reloadSnd, fxVoulme);
+        }
+        const bool rifle = weaponNumber >= 5 && weaponNumber <= 7;
+        const char* cameraClip =
+            PistolSprintAnim ? "CameraReloadPistol" : (rifle ? "CameraReloadAK47" : "CameraReloadMP5");
+        restartClip(cameraAnim, cameraClip, 1, 0.35f);
+        restartClip(weaponAnim, "Reload", reloadAnimSpeed, 0.35f);
+    }
+
+    if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = true;
+    reloadStartTime = time().time();
+    burstState = false;
+    burstShotsFired = 0;
+
+    // The first cartridge goes in as the hand reaches the port; every later one takes its time.
+    if (magazine || bulletsReloaded != 0) co_await waitSeconds(reloadTime);
+
+    bulletsNeeded = bulletsPerClip - bulletsLeft;
+    if (magazine) {
+        if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = false;
+        fillMagazine();
+        co_return;
+    }
+
+    if (bulletsNeeded < bulletsToReload) {
+        if (ammo < bulletsNeeded) {
+            bulletsLeft += ammo;
+            ammo = 0;
+        } else {
+            ammo -= bulletsNeeded;
+            bulletsLeft = bulletsPerClip;
+            bulletsReloaded += bulletsToReload;
+        }
+    } else if (ammo < bulletsToReload) {
+        bulletsLeft += ammo;
+        ammo = 0;
+    } else {
+        ammo -= bulletsToReload;
+        bulletsLeft += bulletsToReload;
+        bulletsReloaded += bulletsToReload;
+    }
+
+    if (bulletsNeeded <= 0) {
+        if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = false;
+        bulletsReloaded = 0;
+        co_return;
+    }
+
+    startRoutine("Reload");
+
+    AudioSource* fx = otherfx.get();
+    if (bulletsToReload < bulletsNeeded && ammo > 0) {
+        if (fx) fx->clip = reloadSnd;
+        setClipSpeed(weaponAnim, "Reload", shellRldAnimSpeed);
+    } else {
+        if (fx) fx->clip = reloadLastSnd;
+        setClipSpeed(weaponAnim, "Reload", 1);
+        reloadLastStartTime = time().time();
+        if (kit::AimController* aim = IronsightsComponent.get()) aim->reloading = false;
+    }
+    if (fx) {
+        const float scale = time().timeScale();
+        fx->volume = 1;
+        fx->pitch = random().range(0.95f * scale, scale);
+        fx->playOneShot(fx->clip, fxVoulme);
+    }
+    if (weaponAnim && weaponAnim->findState("Reload")) {
+        weaponAnim->rewind("Reload");
+        weaponAnim->crossFade("Reload", 0.35f);
+    }
+    restartClip(cameraAnim, "CameraReloadSingle", 1, 0.35f);
+    reloadEndTime = time().time();
 }
 
-void WeaponBehavior::bulletsHandler() { notBuiltYet(*this, "WeaponBehavior.bulletsHandler"); }
+// Motion ---------------------------------------------------------------------------------------------
+
+void WeaponBehavior::stepRestRotation() {
+    const float dt = time().smoothDeltaTime();
+    if (time().timeScale() <= 0 || !(dt > 0) || unarmed) return;
+    for (int i = 0; i < 3; ++i) {
+        gunAngles[i] = mathf::smoothDampAngle(gunAngles[i], gunAnglesTarget[i], gunAngleVel[i], 0.14f,
+                                              mathf::kInfinity, dt);
+    }
+    transform().setLocalEulerAngles(gunAngles);
+}
+
+void WeaponBehavior::stepSprintPose() {
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    if (walker) {
+        if (walker->prone) {
+            risingFromProne_ = true;
+        } else if (walker->crouched || walker->cameraHeight + 0.01f >= walker->standingCameraHeight) {
+            risingFromProne_ = false;
+        }
+    }
+    const bool into = walker && !canShoot && !walker->hideWeapon && !walker->crouched && !risingFromProne_ &&
+                      !aimReloading() && !walker->cancelSprint && walker->moving;
+    if (into == sprintAnimState) return;
+
+    if (PlayerWeapons* inventory = PlayerWeaponsComponent.get()) inventory->sprintSwitchTime = time().time();
+    Animation* anim = animationOf(AnimationComponent);
+    const char* clip = PistolSprintAnim ? "PistolSprinting" : "RifleSprinting";
+    const float speed = PistolSprintAnim ? 4.0f : 2.0f;
+    AnimationState* s = clipState(anim, clip);
+    if (into) {
+        if (s) {
+            if (s->normalizedTime() < 0) s->setNormalizedTime(0);
+            s->setSpeed(speed);
+            anim->crossFade(clip, 0.35f);
+        }
+        sprintAnimState = true;
+        if (switching() && aimReloading()) {
+            Animation* weaponAnim = animationOf(WeaponAnimationComponent);
+            if (clipState(weaponAnim, "Reload")) weaponAnim->crossFade("Reload", 0.35f);
+        }
+    } else {
+        if (s) {
+            if (s->normalizedTime() > 1) s->setNormalizedTime(1);
+            s->setSpeed(-speed);
+            anim->crossFade(clip, 0.35f);
+        }
+        sprintAnimState = false;
+    }
+}
+
+void WeaponBehavior::stepClimbOffset() {
+    kit::MovementController* walker = FPSWalkerComponent.get();
+    kit::AimController* aim = IronsightsComponent.get();
+    if (!walker || !aim) return;
+    if (!walker->hideWeapon) {
+        aim->climbOffset = 0;
+    } else if (walker->lowerGunForClimb) {
+        // A blade is held higher and longer in the frame; it has to go further down to clear a ledge.
+        aim->climbOffset = isMelee() ? -1.4f : -0.4f;
+    }
+}
+
+// Muzzle flash and shells -----------------------------------------------------------------------------
+
+void WeaponBehavior::MuzzFlash() {
+    Transform* flash = muzzleFlash.get();
+    if (!isFirearm() || !flash) return;
+    const bool underWater = FPSWalkerComponent && FPSWalkerComponent->belowWater;
+    if (!underWater) {
+        if (GameObject* light = muzzleLightComponent.get()) {
+            light->setActive(true);
+            muzzleLightIntensity = 8;
+        }
+    }
+    Color tint = Color::white();
+    if (underWater && PlayerWeaponsComponent) tint = PlayerWeaponsComponent->waterMuzzleFlashColor;
+    tint.a = random().range(0.4f, 0.5f);
+    muzzleFlashColor = tint;
+    const float turn = random().range(0.0f, 360.0f);
+    flash->setLocalRotation(flash->localRotation() * glm::angleAxis(glm::radians(turn), glm::vec3(0, 0, 1)));
+    if (GameObject* renderer = muzzleRendererComponent.get()) renderer->setActive(true);
+}
+
+void WeaponBehavior::stepMuzzleFade() {
+    const float dt = time().deltaTime();
+    if (GameObject* renderer = muzzleRendererComponent.get(); renderer && renderer->activeSelf()) {
+        muzzleFlashColor.a -= muzzleFlashReduction * dt;
+        if (muzzleFlashColor.a <= 0) renderer->setActive(false);
+    }
+    GameObject* light = muzzleLightComponent.get();
+    if (!light || !light->activeSelf()) return;
+    if (muzzleLightIntensity > 0 && time().time() > shootStartTime + muzzleLightDelay) {
+        muzzleLightIntensity = std::max(0.0f, muzzleLightIntensity - muzzleLightReduction * dt);
+    }
+    if (muzzleLightIntensity <= 0) light->setActive(false);
+}
+
+Routine WeaponBehavior::SpawnShell() {
+    if (shellEjectDelay > 0) co_await waitSeconds(shellEjectDelay);
+
+    shellEjectPos = shellEjectPositionZoom && zoomed() ? shellEjectPositionZoom : shellEjectPosition;
+    Transform* at = shellEjectPos.get();
+    if (!at) co_return;
+    const glm::vec3 position = at->position();
+    const glm::quat rotation = at->rotation();
+    Engine& eng = engine();
+    GameObject* body = eng.instantiate(shellPrefabRB, position, rotation);
+    GameObject* model = eng.instantiate(shellPrefabMesh, position, rotation);
+    shell = body;
+    shell2 = model;
+    if (model) model->transform().setLocalScale(shellScale);
+
+    Random& rng = random();
+    const float a = rng.value();
+    const float b = rng.value();
+    const float c = rng.value();
+    shellEjectDirection = {shellSide * (0.7f + 0.4f * a), shellUp * (0.6f + 0.5f * b),
+                           shellForward * (0.4f + 0.2f * c)};
+    Rigidbody* shellBody = body ? body->getComponent<Rigidbody>() : nullptr;
+    if (shellBody) shellBody->addForce(transform().rotation() * shellEjectDirection * shellForce, ForceMode::Impulse);
+
+    if (body) {
+        if (auto* motion = body->getComponent<kit::ShellMotion>()) {
+            GameObject* player = playerObj.get();
+            Rigidbody* playerBody = player ? player->getComponent<Rigidbody>() : nullptr;
+            motion->FPSPlayerComponent = FPSPlayerComponent.get();
+            motion->setUp(player, playerBody, shellBody, model ? &model->transform() : nullptr, &gameObject());
+        }
+    }
+    if (Transform* parent = shellEjectPosition ? shellEjectPosition->parent() : nullptr) {
+        if (body) body->transform().setParent(parent);
+        if (model) model->transform().setParent(parent);
+    }
+}
 
 }  // namespace sr::game

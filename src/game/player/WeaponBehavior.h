@@ -179,7 +179,7 @@ public:
     float recoveryTimeAmt = 0;
     float startTime = 0;
     float reloadLastTime = 1.2f;
-    float reloadLastStartTime = 0;
+    float reloadLastStartTime = -16;  // long past: a fresh weapon is not closing its action
     bool lastReload = false;
     bool cantFireState = false;
 
@@ -192,6 +192,7 @@ public:
     float muzzleLightReduction = 100;    // intensity per second
     Ref<GameObject> muzzleRendererComponent;  // the flash model's object; shown while it is active
     Ref<GameObject> muzzleLightComponent;     // the light's object; lit while it is active
+    float muzzleLightIntensity = 0;           // the light's current intensity
 
     // Barrel smoke and tracers --------------------------------------------------------------
     bool useBarrelSmoke = true;
@@ -273,12 +274,22 @@ private:
     void stepFireModes();
     void playDryClick();
     void setClipSpeed(Animation* anim, const char* clip, float speed);
+    void draw();
+    void feedAmmoText();
+    void stepReloadInput();
+    void stepReloadInterrupt();
+    void stepSprintPose();
+    void stepClimbOffset();
+    void stepMuzzleFade();
+    void stepRestRotation();
+    void fillMagazine();
     void traceRay(const glm::vec3& origin, const glm::vec3& direction);
     void hitEnemy(GameObject& hitObject, const RaycastHit& hit, const glm::vec3& direction, bool alertAndAnimate);
     void hitHostage(GameObject& hitObject);
     void showEffects(const RaycastHit& hit);
 
     bool setUpDone_ = false;
+    bool risingFromProne_ = false;  // standing up from prone, the camera not yet at standing height
 };
 
 }  // namespace sr::game

@@ -31,7 +31,11 @@ public:
 
     // Hands the address to the opener. The default one opens nothing: it logs the address and
     // traces a `link` event with "opened": false, so scripts can count what would have opened.
+    // Only http, https and mailto addresses get that far: anything else (file:, javascript:, an
+    // address with control characters or spaces) is refused with a warning and a `link` event
+    // with "refused": true, whatever opener is installed.
     void openURL(const std::string& url);
+    static bool isSafeURL(const std::string& url);
     // An empty function puts the default back.
     void setUrlOpener(UrlOpener opener);
 

@@ -105,7 +105,8 @@ protected:
         engine.scene().forEachObject([&](GameObject& go) { n += go.name() == name && !go.isDestroyPending(); });
         return n;
     }
-    std::size_t traced(const std::string& op) { return engine.trace().count("not-built", {{"op", op}}); }
+    // Calls of the HUD ("hud"), by "Class.operation".
+    std::size_t traced(const std::string& op) { return engine.trace().count("hud", {{"op", op}}); }
 };
 
 TEST_F(NPCAttackTest, AShotAtAStandingPlayerIsExactAndDoesOneToTwoTimesTheDamage) {
@@ -298,7 +299,7 @@ TEST_F(NPCAttackTest, OnAStealthLevelTheFirstShotFailsTheMissionAndEachRobberSho
         SCOPED_TRACE(level);
         loadRange(level, json::array({shooter("Second", 2)}));
         aimAtPlayer("Second");
-        const std::size_t shouts = traced("soundManagerGamePlay.playHeyStop");
+        const std::size_t shouts = engine.trace().count("cue", {{"sound", "heyStop"}});
         const std::size_t dialogs = traced("uiHandler.showLevelFailDialogue");
         gun().Fire();
         gun().Fire();
@@ -306,7 +307,7 @@ TEST_F(NPCAttackTest, OnAStealthLevelTheFirstShotFailsTheMissionAndEachRobberSho
         const bool stealth = level < 2;
         EXPECT_EQ(controller().seen, stealth);
         EXPECT_EQ(controller().once, stealth);  // the failure path has been taken
-        EXPECT_EQ(traced("soundManagerGamePlay.playHeyStop") - shouts, stealth ? 2u : 0u);
+        EXPECT_EQ(engine.trace().count("cue", {{"sound", "heyStop"}}) - shouts, stealth ? 2u : 0u);
         EXPECT_LT(player().hitPoints, startHitPoints);  // the shots themselves still land
         stepFrames(125);                      // the failure dialog comes 2 s later
         EXPECT_EQ(traced("uiHandler.showLevelFailDialogue") - dialogs, stealth ? 1u : 0u);

@@ -107,10 +107,10 @@ protected:
     }
     static constexpr double kStep = 0.05;
 
-    // How often an operation of a later component has been called ("uiHandler.hideControls").
-    std::size_t calls(const std::string& op) {
-        return engine.trace().count("not-built", {{"op", op}});
-    }
+    // How often an operation of the HUD has been called ("uiHandler.hideControls").
+    std::size_t calls(const std::string& op) { return engine.trace().count("hud", {{"op", op}}); }
+    // How often the mission audio was asked for a sound ("heyStop").
+    std::size_t cues(const std::string& sound) { return engine.trace().count("cue", {{"sound", sound}}); }
     std::size_t completeDialogs() { return calls("uiHandler.showLevelCompleteDialogue"); }
 
     // An enemy's death as it reports to the controller.

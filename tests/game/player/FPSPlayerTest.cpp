@@ -84,7 +84,10 @@ protected:
         return *player().CrosshairGuiObjInstance->getComponentInChildren<kit::Crosshair>(true);
     }
     AudioSource& fx() { return component<AudioSource>("Player"); }
-    std::size_t traced(const std::string& op) { return engine.trace().count("not-built", {{"op", op}}); }
+    // Calls of the HUD ("hud") and of the inventory ("weapons"), by "Class.operation".
+    std::size_t traced(const std::string& op) {
+        return engine.trace().count("hud", {{"op", op}}) + engine.trace().count("weapons", {{"op", op}});
+    }
     int liveComponents(const TypeInfo& type) {
         int n = 0;
         for (Component* c : engine.scene().componentsOfType(type, false)) n += c->isDestroyPending() ? 0 : 1;

@@ -310,7 +310,10 @@ TEST_F(WeaponFireTest, AHipShotKicksTheCameraUpAndClimbsTheView) {
     // The camera's own turn; the rig above it carries the view climb.
     const glm::vec3 forward = camera().localRotation() * glm::vec3(0, 0, 1);
     const float pitchUp = glm::degrees(std::asin(forward.y));
-    EXPECT_NEAR(pitchUp, up / 10, 0.05f) << "the camera turns a tenth of the way to the kick";
+    // The shot turns it a tenth of the way to the kick; the camera kick's own return has been
+    // bringing it back since.
+    EXPECT_GT(pitchUp, 0) << "the camera is still turned up";
+    EXPECT_LE(pitchUp, up / 10 + 0.05f);
 }
 
 TEST_F(WeaponFireTest, AimingKicksAtTheBaseAmountAndCrouchedCreepingHardest) {

@@ -27,7 +27,26 @@ struct RangeSetup {
     Json weapon = Json::object();   // WeaponBehavior fields over the range's own
     Json mission = Json::object();  // GameHandler fields
     Json scenery = Json::array();   // more objects
+    Json gunComponents = Json::array();  // more components on the weapon's object
+    Json gunChildren = Json::array();    // objects under the weapon (its model, muzzle, ejection port)
+    Json clips = Json::object();         // object path -> names of stand-in clips its Animation plays
 };
+
+// The clips a weapon model brings, as stand-ins: the reload and draw clips of the model, the two
+// sprint swings of the weapon object. Each lasts a second and stops at its end.
+inline void addWeaponClips(Engine& engine) {
+    for (const char* name : {"Reload", "Ready", "Neutral", "Fire", "RifleSprinting", "PistolSprinting"}) {
+        AnimationClip clip;
+        clip.name = name;
+        clip.length = 1;
+        clip.wrapMode = WrapMode::Once;
+        engine.service<ClipLibrary>().add(clip);
+    }
+}
+
+// An Animation component for stand-in clips, which RangeSetup::clips hands it before its first frame
+// (content can only name clips that have files).
+inline Json clipPlayer() { return Json{{"type", "Animation"}, {"playAutomatically", false}}; }
 
 class WeaponRangeTest : public GameTest {
 protected:
@@ -47,9 +66,15 @@ protected:
         }
         Json& gun = doc["objects"][2]["children"][0]["children"][0]["children"][0]["children"][0];
         gun["components"][0].update(setup.weapon);
+        for (const Json& c : setup.gunComponents) gun["components"].push_back(c);
+        if (!setup.gunChildren.empty()) gun["children"] = setup.gunChildren;
         for (const Json& o : setup.scenery) doc["objects"].push_back(o);
         const auto errors = engine.loadSceneFromJson("WeaponRange", doc, "scenes/WeaponRange.json");
         ASSERT_TRUE(errors.empty()) << errors.front();
+        for (const auto& [path, names] : setup.clips.items()) {
+            auto& anim = component<Animation>(path);
+            for (const Json& n : names) ASSERT_TRUE(anim.addClip(n.get<std::string>())) << n;
+        }
         stepFrames(kSettleFrames);
     }
 
@@ -71,6 +96,11 @@ protected:
         stepFrames(1);
     }
     int shotsFired(int bulletsBefore) { return bulletsBefore - weapon().bulletsLeft; }
+
+    // Reloads are refused for the first 2 s of a scene: step past that.
+    void passLoadGuard() {
+        while (engine.time().timeSinceLevelLoad() <= 2.05) stepFrames(1);
+    }
 
     int countObjects(const std::string& name) {
         int n = 0;

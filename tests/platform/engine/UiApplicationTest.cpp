@@ -41,6 +41,37 @@ TEST_F(ApplicationTest, AnInstalledOpenerTakesTheAddressAndTheDefaultComesBack) 
     EXPECT_EQ(engine.trace().count("link", {{"url", "https://example.org"}}), 1u);
 }
 
+TEST_F(ApplicationTest, OnlyHttpHttpsAndMailtoAddressesReachTheOpener) {
+    engine.trace().setRecording(true);
+    std::vector<std::string> opened;
+    app().setUrlOpener([&](const std::string& url) { opened.push_back(url); });
+    const struct {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://example.org/a?b=c", true},
+        {"HTTP://example.org", true},
+        {"mailto:support@example.org?subject=Hi%20there", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"ftp://example.org", false},
+        {"example.org", false},
+        {"https:", false},
+        {"https://example.org/a b", false},
+        {"https://example.org/\n--x", false},
+        {"mailto:", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        app().openURL(c.url);
+        EXPECT_EQ(opened.size(), c.opens ? 1u : 0u) << c.url;
+        EXPECT_EQ(Application::isSafeURL(c.url), c.opens) << c.url;
+    }
+    EXPECT_EQ(engine.trace().count("link", {{"url", "file:///etc/passwd"}, {"refused", "true"}}), 1u);
+    EXPECT_TRUE(engine.log().contains("refused to open \"javascript:alert(1)\""));
+}
+
 TEST_F(ApplicationTest, QuitEndsTheRun) {
     EXPECT_FALSE(engine.quitRequested());
     app().quit();

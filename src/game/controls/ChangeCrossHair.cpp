@@ -1,0 +1,53 @@
+#include "game/controls/ChangeCrossHair.h"
+
+#include "game/player/FPSPlayer.h"
+
+namespace sr::game {
+
+namespace {
+
+constexpr int kNpcLayer = 13;
+constexpr int kEnemyShotLayer = 27;
+constexpr int kHostageLayer = 26;
+constexpr int kShotStopperLayer = 10;
+constexpr int kPropLayer = 19;
+
+}  // namespace
+
+bool crosshairSeesEnemy(const std::vector<RaycastHit>& hits, bool previous) {
+    for (const RaycastHit& hit : hits) {
+        const Collider* collider = hit.collider.get();
+        if (!collider) continue;
+        const int layer = collider->gameObject().layer();
+        if (layer == kNpcLayer || layer == kEnemyShotLayer) return true;
+        // A hostage in front of a robber must never read as a target.
+        if (layer == kHostageLayer || layer == kShotStopperLayer || layer == kPropLayer) return false;
+    }
+    return previous;
+}
+
+void ChangeCrossHair::reflect(Reflection<ChangeCrossHair>& r) {
+    r.field("fpsPlayer", &ChangeCrossHair::fpsPlayer);
+    r.field("DetectorLength", &ChangeCrossHair::DetectorLength);
+    r.field("isEnemyDetected", &ChangeCrossHair::isEnemyDetected);
+    r.field("myCamera", &ChangeCrossHair::myCamera);
+}
+
+void ChangeCrossHair::start() {
+    if (!myCamera) myCamera = getComponent<Camera>();
+}
+
+void ChangeCrossHair::update() {
+    const Screen& screen = engine().service<Screen>();
+    const glm::vec3 centre(static_cast<float>(screen.width() / 2), static_cast<float>(screen.height() / 2), 0);
+    const Camera* cam = myCamera.get();
+    const glm::vec3 origin = cam ? cam->screenToWorldPoint(centre) : transform().position();
+
+    const std::vector<RaycastHit> hits =
+        physics(*this).raycastAll(origin, transform().forward(), DetectorLength, kDefaultRaycastLayers);
+    isEnemyDetected = hits.empty() ? false : crosshairSeesEnemy(hits, isEnemyDetected);
+
+    if (FPSPlayer* player = fpsPlayer.get()) player->ChangeCrossHair(isEnemyDetected);
+}
+
+}  // namespace sr::game

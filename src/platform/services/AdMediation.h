@@ -1,0 +1,111 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/engine/Service.h"
+
+namespace sr {
+class Engine;
+}
+
+namespace sr::services {
+
+// The advertising mediation service, simulated on the machine: every ad it shows is a house ad
+// for the game itself, nothing is tracked and nothing goes over the network. It keeps the state a
+// client draws (the small banner, the last interstitial, the rewarded "video" with its seconds
+// left) and logs and traces every request as an "ad" event.
+//
+// A rewarded video becomes available `rewardedLoadSeconds` of real time after its load was asked
+// for; showing it plays a `kVideoSeconds` video on real time (so it runs behind a frozen game),
+// then raises the completed event and after it the shown event. Showing consumes the video: the
+// next one must be loaded again.
+class AdMediation final : public EngineService {
+public:
+    static constexpr int kPlacements = 6;          // placement indices 0..5
+    static constexpr float kVideoSeconds = 5.0f;   // length of the rewarded "video"
+    static constexpr float kDefaultLoadSeconds = 2.0f;
+
+    using Handler = std::function<void()>;
+
+    explicit AdMediation(Engine& engine);
+
+    // Configuration (the SDK's ad-id settings).
+    float rewardedLoadSeconds = kDefaultLoadSeconds;
+    std::string moreAppsURL = "https://strongroom.example.org/more-games";
+    std::string rateUsURL = "https://strongroom.example.org/rate";
+    std::string bannerUnitId = "strongroom-house-banner";
+
+    // Starts the service with the player's consent answer (true: personalised ads allowed).
+    // Requests before it still work (house ads need nothing) but are logged as early.
+    void initialize(bool personalisedConsent);
+    bool initialized() const { return initialized_; }
+    bool personalisedConsent() const { return consent_; }
+
+    // Interstitials: fire and forget. A placement outside 0..5 is refused with a warning.
+    void showInterstitial(int placement);
+    int interstitialsShown() const { return interstitialsShown_; }
+    int lastInterstitialPlacement() const { return lastInterstitial_; }  // -1 before the first
+    // The placements asked for, in order (tests and the client's overlay read them).
+    const std::vector<int>& interstitialHistory() const { return interstitialHistory_; }
+
+    // The small banner.
+    void showBanner(int placement);
+    void hideBanner();
+    bool bannerVisible() const { return bannerVisible_; }
+    int bannerPlacement() const { return bannerPlacement_; }
+
+    // Rewarded videos.
+    void loadRewarded(int placement);
+    bool isRewardedVideoAvailable(int placement) const;
+    // Refused with a log line when none is ready for the placement or one is already playing.
+    void showRewardedVideo(int placement);
+    bool rewardedPlaying() const { return playingPlacement_ >= 0; }
+    float rewardedSecondsLeft() const;
+
+    // Events, with the semantics of multicast delegates: subscribing twice under one key calls
+    // the handler twice; an unsubscribe removes one subscription of that key (none: nothing).
+    void subscribeRewardedCompleted(const std::string& key, Handler handler);
+    void unsubscribeRewardedCompleted(const std::string& key);
+    void subscribeRewardedShown(const std::string& key, Handler handler);
+    void unsubscribeRewardedShown(const std::string& key);
+    std::size_t rewardedCompletedSubscriptions(const std::string& key) const;
+
+    // The banner network's ad-unit identifier from the ad-id configuration.
+    const std::string& bannerAdUnitId() const { return bannerUnitId; }
+
+    // The text a house ad shows (the game's own name).
+    std::string houseAdTitle() const;
+
+    void endOfFrame() override;
+
+private:
+    struct Subscription {
+        std::string key;
+        Handler handler;
+    };
+    static void unsubscribe(std::vector<Subscription>& list, const std::string& key);
+    static void raise(const std::vector<Subscription>& list);
+    bool validPlacement(int placement, const char* request) const;
+    void request(const char* what, int placement) const;
+    bool reached(double deadline) const;
+
+    Engine& engine_;
+    bool initialized_ = false;
+    bool consent_ = false;
+    int interstitialsShown_ = 0;
+    int lastInterstitial_ = -1;
+    std::vector<int> interstitialHistory_;
+    bool bannerVisible_ = false;
+    int bannerPlacement_ = -1;
+    // The real time (the engine's unscaled clock) at which each asked-for rewarded load is ready.
+    std::map<int, double> rewardedReadyAt_;
+    int playingPlacement_ = -1;
+    double playingEndsAt_ = 0;
+    std::vector<Subscription> completed_;
+    std::vector<Subscription> shown_;
+};
+
+}  // namespace sr::services

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/EngineFixture.h"
+#include "platform/services/AdMediation.h"
+
+namespace sr::test {
+namespace {
+
+using services::AdMediation;
+
+class AdMediationTest : public EngineTest {
+protected:
+    AdMediationTest() { engine.trace().setRecording(true); }
+    AdMediation& ads() { return engine.service<AdMediation>(); }
+    // Real seconds in 0.1 s frames (the video and loads run on real time).
+    void runReal(double seconds) { stepFrames(static_cast<int>(seconds * 10 + 0.5), 0.1); }
+};
+
+TEST_F(AdMediationTest, InterstitialsAndTheSmallBannerAreLoggedTracedAndKept) {
+    ads().initialize(false);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "initialize"}, {"consent", "false"}}), 1u);
+    ads().showInterstitial(2);
+    ads().showInterstitial(0);
+    EXPECT_EQ(ads().interstitialHistory(), (std::vector<int>{2, 0}));
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "interstitial"}, {"placement", "2"}}), 1u);
+    EXPECT_TRUE(engine.log().contains("AdMediation: interstitial placement 2"));
+
+    ads().showBanner(0);
+    EXPECT_TRUE(ads().bannerVisible());
+    ads().hideBanner();
+    EXPECT_FALSE(ads().bannerVisible());
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "hideBanner"}}), 1u);
+}
+
+TEST_F(AdMediationTest, APlacementOutsideTheSixIsRefusedWithAWarning) {
+    for (int bad : {-1, 6}) {
+        ads().showInterstitial(bad);
+        ads().loadRewarded(bad);
+        EXPECT_FALSE(ads().isRewardedVideoAvailable(bad));
+    }
+    EXPECT_EQ(ads().interstitialsShown(), 0);
+    EXPECT_TRUE(engine.log().contains("placement 6 is not one of 0..5"));
+}
+
+TEST_F(AdMediationTest, ARewardedVideoIsAvailableOnlyAfterItsLoadTimeEvenBehindAFrozenGame) {
+    ads().rewardedLoadSeconds = 3;
+    engine.time().setTimeScale(0.00001f);
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(4)) << "nothing loads without being asked";
+    ads().loadRewarded(4);
+    runReal(2.9);
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(4));
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(3)) << "a load is per placement";
+    ads().loadRewarded(4);  // asking again does not start over
+    runReal(0.2);
+    EXPECT_TRUE(ads().isRewardedVideoAvailable(4));
+}
+
+TEST_F(AdMediationTest, TheVideoPlaysFiveRealSecondsThenRaisesCompletedAndShownOnce) {
+    ads().rewardedLoadSeconds = 0;
+    ads().loadRewarded(4);
+    stepFrames(1);
+    ASSERT_TRUE(ads().isRewardedVideoAvailable(4));
+    std::vector<std::string> events;
+    ads().subscribeRewardedCompleted("test", [&] { events.push_back("completed"); });
+    ads().subscribeRewardedShown("test", [&] { events.push_back("shown"); });
+
+    engine.time().setTimeScale(0.00001f);
+    ads().showRewardedVideo(4);
+    EXPECT_TRUE(ads().rewardedPlaying());
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(4));
+    ads().showRewardedVideo(4);  // refused while one plays
+    runReal(4.9);
+    EXPECT_TRUE(events.empty());
+    EXPECT_NEAR(ads().rewardedSecondsLeft(), 0.1f, 1e-3f);
+    runReal(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"completed", "shown"}));
+    EXPECT_FALSE(ads().rewardedPlaying());
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "rewardedCompleted"}, {"placement", "4"}}), 1u);
+
+    runReal(6);
+    EXPECT_EQ(events.size(), 2u);
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(4)) << "a shown video is used up";
+    ads().showRewardedVideo(4);
+    EXPECT_FALSE(ads().rewardedPlaying());
+    EXPECT_TRUE(engine.log().contains("none loaded for placement 4"));
+}
+
+TEST_F(AdMediationTest, SubscriptionsBehaveLikeMulticastDelegates) {
+    int calls = 0;
+    ads().subscribeRewardedCompleted("a", [&] { ++calls; });
+    ads().subscribeRewardedCompleted("a", [&] { ++calls; });
+    EXPECT_EQ(ads().rewardedCompletedSubscriptions("a"), 2u);
+    ads().unsubscribeRewardedCompleted("a");
+    ads().unsubscribeRewardedCompleted("nobody");
+    EXPECT_EQ(ads().rewardedCompletedSubscriptions("a"), 1u);
+
+    ads().rewardedLoadSeconds = 0;
+    ads().loadRewarded(4);
+    stepFrames(1);
+    ads().showRewardedVideo(4);
+    runReal(5);
+    EXPECT_EQ(calls, 1);
+}
+
+TEST_F(AdMediationTest, ItsAddressesAndBannerUnitAreConfiguration) {
+    ads().bannerUnitId = "unit-7";
+    EXPECT_EQ(ads().bannerAdUnitId(), "unit-7");
+    EXPECT_EQ(ads().moreAppsURL.rfind("https://", 0), 0u);
+    EXPECT_EQ(ads().rateUsURL.rfind("https://", 0), 0u);
+    EXPECT_NE(ads().houseAdTitle().find("Strongroom"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sr::test
