@@ -577,6 +577,13 @@ Routine uiHandler::timeScale() {
     if (buttonPressed) {
         buttonPressed = false;
     } else {
+        // A count-up still running would crawl on for minutes in the frozen game: show the
+        // balance it was counting to.
+        const GameObject* complete = levelCompleteDialogue.get();
+        if (complete && complete->activeInHierarchy()) {
+            stopRoutine("DisplayIncrementingCoins");
+            if (Text* t = coinsTextLevelComplete.get()) t->text = std::to_string(prefs().getInt(MyPlayerPrefs::coins, 0));
+        }
         time().setTimeScale(kFrozen);
     }
 }
