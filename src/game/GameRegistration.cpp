@@ -9,6 +9,9 @@ void registerGameComponents(Registry& registry) {
     registerWeaponComponents(registry);
     registerEnemyComponents(registry);
     registerEnemyCombatComponents(registry);
+    registerDoorComponents(registry);
+    registerAlarmComponents(registry);
+    registerPuzzleComponents(registry);
 }
 
 }  // namespace sr::game

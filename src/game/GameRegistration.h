@@ -18,5 +18,8 @@ void registerPlayerComponents(Registry& registry);        // player vitals, pick
 void registerWeaponComponents(Registry& registry);        // the weapon
 void registerEnemyComponents(Registry& registry);         // NPC behaviour and perception
 void registerEnemyCombatComponents(Registry& registry);   // NPC health and gun
+void registerDoorComponents(Registry& registry);          // takedowns, doors, lockers
+void registerAlarmComponents(Registry& registry);         // alarms, search light, crush, zones
+void registerPuzzleComponents(Registry& registry);        // code puzzles and cut-scene handlers
 
 }  // namespace sr::game

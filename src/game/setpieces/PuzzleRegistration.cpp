@@ -1,0 +1,7 @@
+#include "game/GameRegistration.h"
+
+namespace sr::game {
+
+void registerPuzzleComponents(Registry& /*registry*/) {}
+
+}  // namespace sr::game
