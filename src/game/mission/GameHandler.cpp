@@ -85,6 +85,7 @@ void GameHandler::reflect(Reflection<GameHandler>& r) {
     r.field("CriminalsLevel2", &GameHandler::CriminalsLevel2);
     r.field("ClosingCounter", &GameHandler::ClosingCounter);
     r.field("CutsceneSwitch", &GameHandler::CutsceneSwitch);
+    r.field("startTimer", &GameHandler::startTimer);
     r.readOnly("completionShown", &GameHandler::completionShown);
     r.readOnly("stageChanging", &GameHandler::stageChanging);
 

@@ -85,6 +85,8 @@ public:
     Ref<GameObject> CriminalsLevel2;
     int ClosingCounter = 0;
     Ref<GameObject> CutsceneSwitch;
+    // Set when the level-14 countdown has been started; the HUD shows it again with the controls.
+    bool startTimer = false;
 
 private:
     void showLevelComplete();

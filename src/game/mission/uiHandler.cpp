@@ -337,6 +337,13 @@ void uiHandler::showControls() {
     } else {
         for (const Ref<GameObject>& c : controls) setShown(c, true);
     }
+    // Once started, the countdown belongs to the controls: a resume or a continue shows it again
+    // (and it runs on) in place of the control it replaced.
+    const GameHandler* timed = gameHandlerScript ? gameHandlerScript.get() : GameHandler::GH.get();
+    if (MyGameConstants::currentLevel == kTimedLevel && timed && timed->startTimer) {
+        if (kTimerControl < controls.size()) setShown(controls[kTimerControl], false);
+        setShown(timerImage, true);
+    }
     const FPSPlayer* player = fpsPlayerHandler.get();
     if (player && player->hitPoints > kHealthPackButtonAbove) setHealthPackButton(false);
 }

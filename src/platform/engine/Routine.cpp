@@ -228,7 +228,7 @@ void RoutineScheduler::resumeFrameWaiters() {
 }
 
 void RoutineScheduler::resumeTimed(std::vector<TimedEntry>& heap, bool realTime) {
-    const double now = realTime ? time_.unscaledTimeExact() : time_.timeExact();
+    const double now = (realTime ? time_.unscaledTimeExact() : time_.timeExact()) + kDueSlackSeconds;
     auto cmp = [](const auto& a, const auto& b) { return laterFirst(a, b); };
     // Take out everything due before resuming anything: a wait begun while these run is never
     // due in this frame, and is then left in the heap untouched until the next one.

@@ -467,7 +467,7 @@ void Scene::runFrameRoutines() {
 
 void Scene::runInvokes() {
     auto cmp = [](const auto& a, const auto& b) { return invokeLater(a, b); };
-    const double now = engine_.time().timeExact();
+    const double now = engine_.time().timeExact() + kDueSlackSeconds;
     if (invokes_.empty() || invokes_.front().due > now) return;
     // Take every due run out first, in due order; whatever the calls schedule (a repeat, an
     // operation invoking itself again) waits in the queue for the next frame, so nothing spins

@@ -11,6 +11,11 @@ namespace sr {
 // Time is accumulated in double precision: at a time scale of 0.00001 (the freeze behind a
 // dialog) a 60 Hz frame adds about 1.7e-7 s, which a float clock stops counting after a few
 // minutes of play. The float accessors are what gameplay code compares against.
+// A wait or delayed operation due within this much of the clock counts as reached: frame steps
+// such as 0.05 s are not exact in binary, and their sum may fall a hair short of a due time that
+// is a whole number of steps away, which would push the wake-up a frame late.
+inline constexpr double kDueSlackSeconds = 1e-9;
+
 class Time {
 public:
     static constexpr double kMaxFrameSeconds = 0.3333;  // a hitch never becomes a huge step

@@ -186,6 +186,24 @@ TEST_F(Routines, SecondsWaitEndsInTheFirstFrameThatReachesIt) {
     }
 }
 
+// A second is twenty frames of 0.05 s, every time: the sum of inexact steps must not push a
+// wait a frame late, or a clock ticking once a second falls behind.
+Routine ticking(Engine& engine, Marks& marks, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+        co_await waitSeconds(1.0);
+        marks.frames.push_back(engine.time().frameCount());
+    }
+    marks.ended = true;
+}
+
+TEST_F(Routines, RepeatedSecondWaitsStayOnTheFrameGrid) {
+    Marks marks;
+    worker().startRoutine(ticking(engine, marks, 60));
+    stepFrames(1200, 0.05);
+    ASSERT_EQ(marks.frames.size(), 60u);
+    for (std::size_t i = 0; i < marks.frames.size(); ++i) EXPECT_EQ(marks.frames[i], 20 * (i + 1)) << i;
+}
+
 TEST_F(Routines, SecondsWaitsRunOnScaledTimeAndRealWaitsDoNot) {
     struct Case {
         const char* name;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/engine.h"
+
+namespace sr::game {
+
+// One rotating tile: each tap turns it a quarter turn; at three quarters it locks in its solved
+// look. The second solved tile of the panel closes the panel 1.5 s later.
+class Box2DRotationScript final : public Component {
+public:
+    static void reflect(Reflection<Box2DRotationScript>& r);
+
+    void start() override;
+
+    void OnClickRotation();
+    Routine DoorUnlockdelay();
+
+    Ref<GameObject> BoxPuzzleCanvas;
+
+    // Quarter turns the tile stands at (0 to 3), read from its placement once and counted per tap
+    // after that, so float drift of the rectangle's angle never hides the solved position.
+    int quarterTurns() const { return quarters_; }
+
+private:
+    int quarters_ = 0;
+};
+
+}  // namespace sr::game
