@@ -1,51 +1,11 @@
 #include "game/setpieces/Box2DRotationScript.h"
 
-#include <cmath>
-
 #include "game/mission/MyGameConstants.h"
 
 namespace sr::game {
 
-namespace {
-constexpr int kSolvedQuarters = 3;  // 270 degrees
-constexpr int kTilesPerPanel = 2;
-constexpr double kCloseDelay = 1.5;
+Box2DRotationScript::Box2DRotationScript() : RotatingTile(MyGameConstants::CounterAssembling2, "1") {}
 
-// The nearest whole quarter turn of an angle, 0 to 3.
-int quartersOf(float degrees) {
-    const int q = static_cast<int>(std::lround(degrees / 90.0f)) % 4;
-    return q < 0 ? q + 4 : q;
-}
-}  // namespace
-
-void Box2DRotationScript::reflect(Reflection<Box2DRotationScript>& r) {
-    r.field("BoxPuzzleCanvas", &Box2DRotationScript::BoxPuzzleCanvas);
-    r.op("OnClickRotation", &Box2DRotationScript::OnClickRotation);
-    r.routine("DoorUnlockdelay", &Box2DRotationScript::DoorUnlockdelay);
-}
-
-void Box2DRotationScript::start() { quarters_ = quartersOf(transform().localEulerAngles().z); }
-
-void Box2DRotationScript::OnClickRotation() {
-    // The angle read back from the rectangle's rotation is never exactly a quarter turn; the tile
-    // goes by the quarter it stands nearest to and snaps there, so the check below stays exact.
-    Transform& tile = transform();
-    quarters_ = (quartersOf(tile.localEulerAngles().z) + 1) % 4;
-    const glm::vec3 e = tile.localEulerAngles();
-    tile.setLocalEulerAngles({e.x, e.y, static_cast<float>(quarters_) * 90.0f});
-    if (quarters_ != kSolvedQuarters) return;
-    if (Button* b = gameObject().getComponent<Button>()) b->interactable = false;
-    for (int i = 0; i < 4; ++i) {
-        if (Transform* part = tile.child(i)) part->gameObject().setActive(i >= 2);
-    }
-    if (++MyGameConstants::CounterAssembling2 == kTilesPerPanel) startRoutine("DoorUnlockdelay");
-}
-
-Routine Box2DRotationScript::DoorUnlockdelay() {
-    log("start 1");
-    co_await waitSeconds(kCloseDelay);
-    log("wait 1");
-    if (GameObject* panel = BoxPuzzleCanvas.get()) panel->setActive(false);
-}
+void Box2DRotationScript::reflect(Reflection<Box2DRotationScript>& r) { r.base<RotatingTile>(); }
 
 }  // namespace sr::game

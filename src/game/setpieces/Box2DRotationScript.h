@@ -1,28 +1,15 @@
 #pragma once
 
-#include "platform/engine.h"
+#include "game/setpieces/RotatingTile.h"
 
 namespace sr::game {
 
-// One rotating tile: each tap turns it a quarter turn; at three quarters it locks in its solved
-// look. The second solved tile of the panel closes the panel 1.5 s later.
-class Box2DRotationScript final : public Component {
+// A tile of the second rotating-tile panel of a mission; its solved tiles count on
+// MyGameConstants.CounterAssembling2.
+class Box2DRotationScript final : public RotatingTile {
 public:
+    Box2DRotationScript();
     static void reflect(Reflection<Box2DRotationScript>& r);
-
-    void start() override;
-
-    void OnClickRotation();
-    Routine DoorUnlockdelay();
-
-    Ref<GameObject> BoxPuzzleCanvas;
-
-    // Quarter turns the tile stands at (0 to 3), read from its placement once and counted per tap
-    // after that, so float drift of the rectangle's angle never hides the solved position.
-    int quarterTurns() const { return quarters_; }
-
-private:
-    int quarters_ = 0;
 };
 
 }  // namespace sr::game
