@@ -14,15 +14,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameTiming.h"
 #include "platform/engine.h"
 #include "platform/engine/Animation.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kWarmFrames = 3;
+using bench::Clock;
+using bench::kFrameSeconds;
+using bench::nanosSince;
+using bench::warm;
 // One clip in this many is a short loop whose event fires at least once every frame; the others
 // are two-second loops with three events spread over them, as a walk or an idle has.
 constexpr int kEveryFrameShare = 4;
@@ -78,40 +79,6 @@ sr::AnimationClip curveClip() {
     return clip;
 }
 
-void warm(sr::Engine& engine) {
-    for (int i = 0; i < kWarmFrames; ++i) engine.step(kFrameSeconds);
-}
-
-double nanosSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-// A frame of an empty scene here and now, for taking off the loaded frames: the median of many
-// batches, so one preempted batch does not move it.
-double emptyFrameNanos() {
-    auto engine = makeEngine();
-    constexpr int kBatches = 21;
-    constexpr int kFramesPerBatch = 2000;
-    for (int i = 0; i < kFramesPerBatch; ++i) engine->step(kFrameSeconds);
-    std::vector<double> perFrame;
-    for (int b = 0; b < kBatches; ++b) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) engine->step(kFrameSeconds);
-        perFrame.push_back(nanosSince(start) / kFramesPerBatch);
-    }
-    std::nth_element(perFrame.begin(), perFrame.begin() + kBatches / 2, perFrame.end());
-    return perFrame[kBatches / 2];
-}
-
-void reportFrames(benchmark::State& state, double totalNanos, std::int64_t clips, double baselineNanos) {
-    const double frames = static_cast<double>(state.iterations());
-    const double perFrame = totalNanos / frames;
-    state.counters["frame_us"] = perFrame / 1000.0;
-    state.counters["empty_frame_ns"] = baselineNanos;
-    state.counters["ns_per_clip"] = perFrame / static_cast<double>(clips);
-    state.counters["net_ns_per_clip"] = (perFrame - baselineNanos) / static_cast<double>(clips);
-    state.SetItemsProcessed(state.iterations() * clips);
-}
 
 bool allPlaying(const std::vector<sr::Animation*>& players) {
     return std::all_of(players.begin(), players.end(), [](sr::Animation* a) { return a->isPlaying(); });
@@ -120,7 +87,7 @@ bool allPlaying(const std::vector<sr::Animation*>& players) {
 // 1,000 playing clips, no curves: the clock, the event search and the calls by name.
 void BM_ClipsWithEvents(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     auto& library = engine->service<sr::ClipLibrary>();
     library.add(eventClip("Ticker", kTickerSeconds, {kTickerSeconds / 2}));
@@ -155,7 +122,7 @@ void BM_ClipsWithEvents(benchmark::State& state) {
         return;
     }
     state.counters["events_per_frame"] = static_cast<double>(gCues) / static_cast<double>(frames);
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline, "clip");
 }
 BENCHMARK(BM_ClipsWithEvents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
@@ -163,7 +130,7 @@ BENCHMARK(BM_ClipsWithEvents)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // transform writes.
 void BM_ClipsWithCurves(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     engine->service<sr::ClipLibrary>().add(curveClip());
     std::vector<sr::Animation*> players;
@@ -191,14 +158,14 @@ void BM_ClipsWithCurves(benchmark::State& state) {
         state.SkipWithError("not every curve was written once per frame");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline, "clip");
 }
 BENCHMARK(BM_ClipsWithCurves)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 // The same curves while every object cross-fades between two clips: the blending path.
 void BM_ClipsCrossFading(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     auto& library = engine->service<sr::ClipLibrary>();
     sr::AnimationClip a = curveClip();
@@ -227,7 +194,7 @@ void BM_ClipsCrossFading(benchmark::State& state) {
         state.SkipWithError("the clips stopped blending");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline, "clip");
 }
 BENCHMARK(BM_ClipsCrossFading)->Arg(1000)->Unit(benchmark::kMicrosecond);
 

@@ -17,14 +17,15 @@
 
 #include <benchmark/benchmark.h>
 
+#include "FrameTiming.h"
 #include "platform/engine.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-constexpr double kFrameSeconds = 1.0 / 60.0;
-constexpr int kWarmFrames = 3;
+using bench::Clock;
+using bench::kFrameSeconds;
+using bench::nanosSince;
+using bench::warm;
 
 // Plain globals, not members: touching the component from the routine or operation would add a
 // cache miss on the component to the engine's own cost.
@@ -96,42 +97,6 @@ std::unique_ptr<sr::Engine> makeEngine() {
     return engine;
 }
 
-void warm(sr::Engine& engine) {
-    for (int i = 0; i < kWarmFrames; ++i) engine.step(kFrameSeconds);
-}
-
-double nanosSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-// What a frame of an empty scene costs here and now, for subtracting from loaded frames: the
-// median of many batches, so one preempted batch does not move it.
-double emptyFrameNanos() {
-    auto engine = makeEngine();
-    constexpr int kBatches = 21;
-    constexpr int kFramesPerBatch = 2000;
-    for (int i = 0; i < kFramesPerBatch; ++i) engine->step(kFrameSeconds);
-    std::vector<double> perFrame;
-    for (int b = 0; b < kBatches; ++b) {
-        const auto start = Clock::now();
-        for (int i = 0; i < kFramesPerBatch; ++i) engine->step(kFrameSeconds);
-        perFrame.push_back(nanosSince(start) / kFramesPerBatch);
-    }
-    std::nth_element(perFrame.begin(), perFrame.begin() + kBatches / 2, perFrame.end());
-    return perFrame[kBatches / 2];
-}
-
-// Reports a frame benchmark: whole frame, per item, and per item once the empty frame is taken
-// off (the figure the budgets are about).
-void reportFrames(benchmark::State& state, double totalNanos, std::int64_t items, double baselineNanos) {
-    const double frames = static_cast<double>(state.iterations());
-    const double perFrame = totalNanos / frames;
-    state.counters["frame_us"] = perFrame / 1000.0;
-    state.counters["empty_frame_ns"] = baselineNanos;
-    state.counters["ns_per_item"] = perFrame / static_cast<double>(items);
-    state.counters["net_ns_per_item"] = (perFrame - baselineNanos) / static_cast<double>(items);
-    state.SetItemsProcessed(state.iterations() * items);
-}
 
 // 1. Resuming waiting routines ---------------------------------------------------------------------
 
@@ -150,7 +115,7 @@ BENCHMARK(BM_EmptyFrame);
 template <class Waiter>
 void routineFrames(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     for (std::int64_t i = 0; i < n; ++i) {
         auto* w = engine->scene().createObject("w" + std::to_string(i)).addComponent<Waiter>();
@@ -165,7 +130,7 @@ void routineFrames(benchmark::State& state) {
         state.SkipWithError("not every routine resumed once per frame");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline);
 }
 
 void BM_RoutineResumeNextFrame(benchmark::State& state) { routineFrames<FrameWaiter>(state); }
@@ -183,7 +148,7 @@ BENCHMARK(BM_RoutineResumeWaitTiny)->Arg(10000)->Unit(benchmark::kMicrosecond);
 // between timed frames (by name, as game code does it), so only the frame that fires them counts.
 void BM_InvokeAllDue(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     std::vector<Pinger*> pingers;
     for (std::int64_t i = 0; i < n; ++i) {
@@ -208,14 +173,14 @@ void BM_InvokeAllDue(benchmark::State& state) {
         state.SkipWithError("not every operation fired");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline);
 }
 BENCHMARK(BM_InvokeAllDue)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // The other side of the same queue: 10,000 pending and none due must cost next to nothing.
 void BM_InvokeNoneDue(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     for (std::int64_t i = 0; i < n; ++i) {
         engine->scene().createObject("p" + std::to_string(i)).addComponent<Pinger>()->invoke("ping", 1e9f);
@@ -228,7 +193,7 @@ void BM_InvokeNoneDue(benchmark::State& state) {
         state.SkipWithError("pending operations went missing");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline);
 }
 BENCHMARK(BM_InvokeNoneDue)->Arg(10000);
 
@@ -238,7 +203,7 @@ BENCHMARK(BM_InvokeNoneDue)->Arg(10000);
 // engine's walk and the virtual call.
 void BM_UpdateEmpty(benchmark::State& state) {
     const auto n = state.range(0);
-    const double baseline = emptyFrameNanos();
+    const double baseline = bench::emptyFrameNanos(makeEngine);
     auto engine = makeEngine();
     for (std::int64_t i = 0; i < n; ++i) engine->scene().createObject("t" + std::to_string(i)).addComponent<Ticker>();
     warm(*engine);
@@ -250,7 +215,7 @@ void BM_UpdateEmpty(benchmark::State& state) {
         state.SkipWithError("not every update ran once per frame");
         return;
     }
-    reportFrames(state, total, n, baseline);
+    bench::reportFrames(state, total, n, baseline);
 }
 BENCHMARK(BM_UpdateEmpty)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
