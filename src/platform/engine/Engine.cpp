@@ -3,6 +3,7 @@
 
 #include "platform/engine/ContentFile.h"
 #include "platform/engine/Prefs.h"
+#include "platform/engine/SceneBase.h"
 #include "platform/engine/SceneLoader.h"
 
 namespace sr {
@@ -54,6 +55,10 @@ std::vector<std::string> Engine::loadSceneNow(const std::string& name) {
     nlohmann::json doc;
     std::string error;
     if (!readContentJson(config_.contentDir / "scenes" / (name + ".json"), label, doc, error)) {
+        log_.error(error);
+        return {error};
+    }
+    if (!composeSceneBase(config_.contentDir / "scenes", label, doc, error)) {
         log_.error(error);
         return {error};
     }

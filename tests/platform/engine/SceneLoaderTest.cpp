@@ -232,5 +232,38 @@ TEST_F(SceneLoading, SceneAskedForInAFrameLoadsAtItsEnd) {
     EXPECT_TRUE(engine.log().contains("scenes/Broken.json: line 4"));
 }
 
+// A scene that builds on another gets the base's objects with its additions in place, and a
+// fault in the chain is refused with the file and entry that hold it.
+TEST_F(SceneLoading, ASceneBuildsOnABaseScene) {
+    ASSERT_THAT(engine.loadSceneNow("ExtendedTwice"), IsEmpty());
+    Scene& scene = engine.scene();
+    EXPECT_NE(scene.find("Level/Room/Lamp"), nullptr);
+    ASSERT_NE(scene.find("Level/Room/Door"), nullptr);
+    EXPECT_NE(scene.find("Level/Room/Door")->getComponent<Recorder>(), nullptr);
+    GameObject* lamp = scene.find("Level/Room/Lamp");
+    EXPECT_NE(lamp->getComponent<Recorder>(), nullptr);
+    EXPECT_NE(lamp->getComponent<Scripted>(), nullptr);
+    EXPECT_NE(scene.find("Extra/Inner"), nullptr);
+    EXPECT_EQ(scene.settings().at("gravity"), -4);
+    EXPECT_EQ(scene.settings().at("ambientLight").size(), 3u);
+
+    struct Case {
+        const char* scene;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"ExtendsMissingPath",
+         "scenes/ExtendsMissingPath.json: add[0].at: no object at \"Level/Vault\" in scenes/Base.json"},
+        {"ExtendsNothing", "scenes/ExtendsNothing.json: extends: scenes/NoSuchScene.json: cannot read the file"},
+        {"ExtendsLoopA", "scenes/ExtendsLoopA.json: extends: \"ExtendsLoopB\" extends itself"},
+        {"ExtendsBadChild", "scenes/ExtendsBadChild.json: Level/Bad/Recorder.nope: unknown field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        EXPECT_THAT(engine.loadSceneNow(c.scene), Contains(StartsWith(c.error)));
+        EXPECT_EQ(engine.scene().name(), "ExtendedTwice");
+    }
+}
+
 }  // namespace
 }  // namespace sr::test
