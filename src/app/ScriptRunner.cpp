@@ -678,6 +678,12 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         if (engine_.log().contains(t[first + 1].text)) return ScriptOutcome::ok();
         return ScriptOutcome::failed("expected a log line containing \"" + t[first + 1].text + "\", got none");
     }
+    if (cmd == "expect-no-log") {
+        // What must not have happened: a scene that was never asked for, a refused request.
+        if (argc != 1 || t[first + 1].kind != Kind::String) return ScriptOutcome::error("expect-no-log \"text\"");
+        if (!engine_.log().contains(t[first + 1].text)) return ScriptOutcome::ok();
+        return ScriptOutcome::failed("expected no log line containing \"" + t[first + 1].text + "\", got one");
+    }
     if (cmd == "expect-run") {
         if (argc < 3) return ScriptOutcome::error("expect-run Class.member OP VALUE");
         const RunValues::Entry* e = engine_.runValues().find(t[first + 1].text);

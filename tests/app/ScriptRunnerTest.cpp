@@ -142,6 +142,7 @@ const ScriptCase kScripts[] = {
     {"time scale", "expect-timescale ~= 1", 0, ""},
     {"scene name", "expect-scene Fixture", 0, ""},
     {"an unclosed quote", "expect-log \"abc", 2, "quote is not closed"},
+    {"a log line never written", "expect-no-log \"abc\"", 0, ""},
 };
 
 TEST_F(ScriptRunnerTest, RunsEachCommandAndReportsItsLine) {
