@@ -34,6 +34,37 @@ Json* findByPath(Json& objects, std::string_view path) {
     return found;
 }
 
+// {"Type": {"field": value, ...}, ...}: values laid over the first component of each type on the
+// object, key by key, so a scene changes a base's wiring or tables without copying the component.
+bool setFields(Json& object, const Json& set, const std::string& at, const std::string& baseLabel,
+               std::string& error) {
+    if (!set.is_object()) {
+        error = at + ": expected {\"Component\": {\"field\": value}}, got " + set.dump();
+        return false;
+    }
+    for (auto t = set.begin(); t != set.end(); ++t) {
+        if (!t->is_object()) {
+            error = at + "." + t.key() + ": expected {\"field\": value}, got " + t->dump();
+            return false;
+        }
+        Json* component = nullptr;
+        if (object.contains("components") && object["components"].is_array()) {
+            for (auto& c : object["components"]) {
+                if (c.is_object() && c.value("type", std::string{}) == t.key()) {
+                    component = &c;
+                    break;
+                }
+            }
+        }
+        if (!component) {
+            error = at + "." + t.key() + ": the object has no " + t.key() + " in " + baseLabel;
+            return false;
+        }
+        for (auto f = t->begin(); f != t->end(); ++f) (*component)[f.key()] = *f;
+    }
+    return true;
+}
+
 bool compose(const std::filesystem::path& scenesDir, const std::string& label, Json& doc, std::string& error,
              std::set<std::string>& chain) {
     if (!doc.is_object() || !doc.contains("extends")) return true;
@@ -81,6 +112,10 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
                 }
                 for (auto e = entry.begin(); e != entry.end(); ++e) {
                     if (e.key() == "at") continue;
+                    if (e.key() == "set") {
+                        if (!setFields(*target, *e, at + ".set", baseLabel, error)) return false;
+                        continue;
+                    }
                     if (e.key() != "children" && e.key() != "components") {
                         error = at + ": unknown key \"" + e.key() + "\"";
                         return false;

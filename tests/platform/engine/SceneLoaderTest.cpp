@@ -241,7 +241,8 @@ TEST_F(SceneLoading, ASceneBuildsOnABaseScene) {
     ASSERT_NE(scene.find("Level/Room/Door"), nullptr);
     EXPECT_NE(scene.find("Level/Room/Door")->getComponent<Recorder>(), nullptr);
     GameObject* lamp = scene.find("Level/Room/Lamp");
-    EXPECT_NE(lamp->getComponent<Recorder>(), nullptr);
+    ASSERT_NE(lamp->getComponent<Recorder>(), nullptr);
+    EXPECT_EQ(lamp->getComponent<Recorder>()->label, "lamp");
     EXPECT_NE(lamp->getComponent<Scripted>(), nullptr);
     EXPECT_NE(scene.find("Extra/Inner"), nullptr);
     EXPECT_EQ(scene.settings().at("gravity"), -4);
@@ -256,6 +257,8 @@ TEST_F(SceneLoading, ASceneBuildsOnABaseScene) {
          "scenes/ExtendsMissingPath.json: add[0].at: no object at \"Level/Vault\" in scenes/Base.json"},
         {"ExtendsNothing", "scenes/ExtendsNothing.json: extends: scenes/NoSuchScene.json: cannot read the file"},
         {"ExtendsLoopA", "scenes/ExtendsLoopA.json: extends: \"ExtendsLoopB\" extends itself"},
+        {"ExtendsSetMissing",
+         "scenes/ExtendsSetMissing.json: add[0].set.Scripted: the object has no Scripted in scenes/Base.json"},
         {"ExtendsBadChild", "scenes/ExtendsBadChild.json: Level/Bad/Recorder.nope: unknown field"},
     };
     for (const auto& c : cases) {
