@@ -12,6 +12,9 @@ void registerGameComponents(Registry& registry) {
     registerDoorComponents(registry);
     registerAlarmComponents(registry);
     registerPuzzleComponents(registry);
+    registerMenuComponents(registry);
+    registerShopComponents(registry);
+    registerConsentComponents(registry);
 }
 
 }  // namespace sr::game

@@ -21,5 +21,8 @@ void registerEnemyCombatComponents(Registry& registry);   // NPC health and gun
 void registerDoorComponents(Registry& registry);          // takedowns, doors, lockers
 void registerAlarmComponents(Registry& registry);         // alarms, search light, crush, zones
 void registerPuzzleComponents(Registry& registry);        // code puzzles and cut-scene handlers
+void registerMenuComponents(Registry& registry);          // splash, main menu, level selection, menu audio
+void registerShopComponents(Registry& registry);          // gun shop and health-pack store
+void registerConsentComponents(Registry& registry);       // consent gate and rate-us prompt
 
 }  // namespace sr::game

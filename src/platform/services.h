@@ -4,3 +4,4 @@
 #include "platform/services/AdMediation.h"
 #include "platform/services/BannerAds.h"
 #include "platform/services/DevicePlugin.h"
+#include "platform/services/WebRequests.h"

@@ -29,6 +29,12 @@ public:
     // Ends the run at the end of the current frame.
     void quit();
 
+    // What the device says of its network. A run starts NotReachable, so tests and headless
+    // runs go to no network unless a caller says there is one.
+    enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
+    NetworkReachability internetReachability() const { return reachability_; }
+    void setInternetReachability(NetworkReachability reachability) { reachability_ = reachability; }
+
     // Hands the address to the opener. The default one opens nothing: it logs the address and
     // traces a `link` event with "opened": false, so scripts can count what would have opened.
     // Only http, https and mailto addresses get that far: anything else (file:, javascript:, an
@@ -47,6 +53,7 @@ private:
     std::string identifier_ = kIdentifier;
     std::string platformName_ = kPlatformName;
     UrlOpener opener_;
+    NetworkReachability reachability_ = NetworkReachability::NotReachable;
 };
 
 }  // namespace sr

@@ -84,7 +84,11 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
         error = label + ": extends: " + error;
         return false;
     }
-    if (!compose(scenesDir, baseLabel, result, error, chain)) return false;
+    if (!compose(scenesDir, baseLabel, result, error, chain)) {
+        // The scene asked for leads the message, so a fault deep in a chain names where it began.
+        error = label + ": extends: " + error;
+        return false;
+    }
     if (!result.is_object() || !result.contains("objects") || !result["objects"].is_array()) {
         error = label + ": extends: " + baseLabel + " has no \"objects\" list";
         return false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
@@ -16,6 +17,7 @@ void AdMediation::initialize(bool personalisedConsent) {
     engine_.log().info(std::string("AdMediation: initialised, ") +
                        (personalisedConsent ? "personalised" : "non-personalised") + " ads (house ads only)");
     engine_.trace().event("ad", {{"request", "initialize"}, {"consent", personalisedConsent}});
+    initPending_ = true;
 }
 
 bool AdMediation::validPlacement(int placement, const char* what) const {
@@ -101,9 +103,17 @@ void AdMediation::subscribeRewardedShown(const std::string& key, Handler handler
 }
 void AdMediation::unsubscribeRewardedShown(const std::string& key) { unsubscribe(shown_, key); }
 
-std::size_t AdMediation::rewardedCompletedSubscriptions(const std::string& key) const {
+std::size_t AdMediation::rewardedCompletedSubscriptions(const std::string& key) const { return count(completed_, key); }
+
+void AdMediation::subscribeInitSucceeded(const std::string& key, Handler handler) {
+    initSucceeded_.push_back({key, std::move(handler)});
+}
+void AdMediation::unsubscribeInitSucceeded(const std::string& key) { unsubscribe(initSucceeded_, key); }
+std::size_t AdMediation::initSucceededSubscriptions(const std::string& key) const { return count(initSucceeded_, key); }
+
+std::size_t AdMediation::count(const std::vector<Subscription>& list, const std::string& key) {
     return static_cast<std::size_t>(
-        std::count_if(completed_.begin(), completed_.end(), [&](const Subscription& s) { return s.key == key; }));
+        std::count_if(list.begin(), list.end(), [&](const Subscription& s) { return s.key == key; }));
 }
 
 void AdMediation::unsubscribe(std::vector<Subscription>& list, const std::string& key) {
@@ -129,6 +139,10 @@ std::string AdMediation::houseAdTitle() const {
 }
 
 void AdMediation::endOfFrame() {
+    if (std::exchange(initPending_, false)) {
+        engine_.trace().event("ad", {{"request", "initSucceeded"}});
+        raise(initSucceeded_);
+    }
     if (playingPlacement_ < 0 || !reached(playingEndsAt_)) return;
     const int placement = playingPlacement_;
     playingPlacement_ = -1;

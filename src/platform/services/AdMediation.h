@@ -72,6 +72,10 @@ public:
     void subscribeRewardedShown(const std::string& key, Handler handler);
     void unsubscribeRewardedShown(const std::string& key);
     std::size_t rewardedCompletedSubscriptions(const std::string& key) const;
+    // Raised at the end of the frame in which initialize() was asked for (every time it is).
+    void subscribeInitSucceeded(const std::string& key, Handler handler);
+    void unsubscribeInitSucceeded(const std::string& key);
+    std::size_t initSucceededSubscriptions(const std::string& key) const;
 
     // The banner network's ad-unit identifier from the ad-id configuration.
     const std::string& bannerAdUnitId() const { return bannerUnitId; }
@@ -88,6 +92,7 @@ private:
     };
     static void unsubscribe(std::vector<Subscription>& list, const std::string& key);
     static void raise(const std::vector<Subscription>& list);
+    static std::size_t count(const std::vector<Subscription>& list, const std::string& key);
     bool validPlacement(int placement, const char* request) const;
     void request(const char* what, int placement) const;
     bool reached(double deadline) const;
@@ -106,6 +111,8 @@ private:
     double playingEndsAt_ = 0;
     std::vector<Subscription> completed_;
     std::vector<Subscription> shown_;
+    std::vector<Subscription> initSucceeded_;
+    bool initPending_ = false;
 };
 
 }  // namespace sr::services

@@ -60,7 +60,7 @@ protected:
     Prefs& prefs() { return engine.prefs(); }
     void press() { component<game::startLevel>("Button").startIt(); }
     bool active(std::string_view path) { return object(path).activeSelf(); }
-    bool gameplayRequested() { return engine.log().contains("scenes/gamePlay.json"); }
+    bool gameplayRequested() { return engine.scene().name() == "gamePlay"; }
     std::vector<int> interstitials() {
         std::vector<int> placements;
         for (const auto& e : engine.trace().recorded()) {

@@ -256,7 +256,9 @@ TEST_F(SceneLoading, ASceneBuildsOnABaseScene) {
         {"ExtendsMissingPath",
          "scenes/ExtendsMissingPath.json: add[0].at: no object at \"Level/Vault\" in scenes/Base.json"},
         {"ExtendsNothing", "scenes/ExtendsNothing.json: extends: scenes/NoSuchScene.json: cannot read the file"},
-        {"ExtendsLoopA", "scenes/ExtendsLoopA.json: extends: \"ExtendsLoopB\" extends itself"},
+        {"ExtendsLoopA",
+         "scenes/ExtendsLoopA.json: extends: scenes/ExtendsLoopB.json: extends: scenes/ExtendsLoopA.json: extends: "
+         "\"ExtendsLoopB\" extends itself"},
         {"ExtendsSetMissing",
          "scenes/ExtendsSetMissing.json: add[0].set.Scripted: the object has no Scripted in scenes/Base.json"},
         {"ExtendsBadChild", "scenes/ExtendsBadChild.json: Level/Bad/Recorder.nope: unknown field"},

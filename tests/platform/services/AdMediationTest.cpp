@@ -113,5 +113,26 @@ TEST_F(AdMediationTest, ItsAddressesAndBannerUnitAreConfiguration) {
     EXPECT_NE(ads().houseAdTitle().find("Strongroom"), std::string::npos);
 }
 
+// The success event comes at the end of the frame of each initialisation, once per subscription.
+TEST_F(AdMediationTest, InitialisationSuccessIsRaisedAtTheEndOfItsFrameForEverySubscription) {
+    int calls = 0;
+    ads().subscribeInitSucceeded("consent", [&] { ++calls; });
+    engine.step(0.1f);
+    EXPECT_EQ(calls, 0) << "nothing to report before an initialisation";
+    ads().initialize(true);
+    EXPECT_EQ(calls, 0);
+    engine.step(0.1f);
+    EXPECT_EQ(calls, 1);
+    engine.step(0.1f);
+    EXPECT_EQ(calls, 1);
+    ads().subscribeInitSucceeded("consent", [&] { ++calls; });
+    EXPECT_EQ(ads().initSucceededSubscriptions("consent"), 2u);
+    ads().initialize(false);
+    engine.step(0.1f);
+    EXPECT_EQ(calls, 3);
+    ads().unsubscribeInitSucceeded("consent");
+    EXPECT_EQ(ads().initSucceededSubscriptions("consent"), 1u);
+}
+
 }  // namespace
 }  // namespace sr::test

@@ -1,0 +1,9 @@
+#include "game/GameRegistration.h"
+
+namespace sr::game {
+
+void registerShopComponents(Registry& registry) {
+    (void)registry;
+}
+
+}  // namespace sr::game
