@@ -26,6 +26,22 @@ void Log::write(LogLevel level, std::string_view text) {
     for (auto& sink : sinks_) sink(level, text);
 }
 
+std::string Log::printable(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(text.size());
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
 bool Log::contains(std::string_view text) const {
     for (const auto& line : history_) {
         if (line.find(text) != std::string::npos) return true;

@@ -33,6 +33,10 @@ public:
     // Lines written at that level since the start (not bounded like the history).
     std::size_t count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
 
+    // Text from outside (an address, a downloaded name) as it may go into a line: control bytes
+    // written as \xNN, so it can neither split a line nor forge one.
+    static std::string printable(std::string_view text);
+
     bool toStderr = true;
     LogLevel stderrLevel = LogLevel::Info;
 

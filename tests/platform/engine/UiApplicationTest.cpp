@@ -70,6 +70,8 @@ TEST_F(ApplicationTest, OnlyHttpHttpsAndMailtoAddressesReachTheOpener) {
     }
     EXPECT_EQ(engine.trace().count("link", {{"url", "file:///etc/passwd"}, {"refused", "true"}}), 1u);
     EXPECT_TRUE(engine.log().contains("refused to open \"javascript:alert(1)\""));
+    // A line break in a refused address is spelt out, so it cannot start a forged log line.
+    EXPECT_TRUE(engine.log().contains("refused to open \"https://example.org/\\x0a--x\""));
 }
 
 TEST_F(ApplicationTest, QuitEndsTheRun) {
