@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Service.h"
@@ -36,6 +37,9 @@ private:
     std::string error_;
 };
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, no cut-off sequence.
+bool isValidUtf8(std::string_view text);
+
 // Web requests on libcurl's multi interface. Transfers advance only when the engine calls
 // beginFrame(), so every request completes on the main thread between two frames and nothing
 // of the game is touched from another thread.
@@ -67,6 +71,8 @@ public:
 private:
     struct Transfer;
     void finish(Transfer& t, const std::string& error);
+    void refuse(const std::shared_ptr<WebRequest>& request, const std::string& error);
+    std::string outcome(Transfer& t, int result) const;
 
     Engine& engine_;
     void* multi_ = nullptr;  // CURLM*
