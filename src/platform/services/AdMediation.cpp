@@ -39,6 +39,21 @@ void AdMediation::showInterstitial(int placement) {
     ++interstitialsShown_;
     lastInterstitial_ = placement;
     interstitialHistory_.push_back(placement);
+    if (!rewardedInterstitialPlacements.contains(placement)) return;
+    if (playingPlacement_ >= 0) {
+        engine_.log().info("AdMediation: no house video for interstitial placement " + std::to_string(placement) +
+                           ": a video is already playing");
+        return;
+    }
+    engine_.log().info("AdMediation: interstitial placement " + std::to_string(placement) +
+                       " answered with a rewarded house video");
+    engine_.trace().event("ad", {{"request", "houseVideo"}, {"placement", placement}});
+    playVideo(placement);
+}
+
+void AdMediation::playVideo(int placement) {
+    playingPlacement_ = placement;
+    playingEndsAt_ = engine_.realTime() + kVideoSeconds;
 }
 
 void AdMediation::showBanner(int placement) {
@@ -90,8 +105,7 @@ void AdMediation::showRewardedVideo(int placement) {
         return;
     }
     rewardedReadyAt_.erase(placement);
-    playingPlacement_ = placement;
-    playingEndsAt_ = engine_.realTime() + kVideoSeconds;
+    playVideo(placement);
 }
 
 void AdMediation::subscribeRewardedCompleted(const std::string& key, Handler handler) {

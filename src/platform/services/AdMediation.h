@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ namespace sr::services {
 // for; showing it plays a `kVideoSeconds` video on real time (so it runs behind a frozen game),
 // then raises the completed event and after it the shown event. Showing consumes the video: the
 // next one must be loaded again.
+//
+// Some placements answer an interstitial request with a rewarded house video instead of a still
+// ad (the gun shop asks for one and pays on the shown event): it needs no load, plays the same
+// `kVideoSeconds` on real time and raises the same two events at its end. It counts as an
+// interstitial all the same, and leaves a loaded rewarded video loaded.
 class AdMediation final : public EngineService {
 public:
     static constexpr int kPlacements = 6;          // placement indices 0..5
@@ -37,6 +43,8 @@ public:
     std::string moreAppsURL = "https://strongroom.example.org/more-games";
     std::string rateUsURL = "https://strongroom.example.org/rate";
     std::string bannerUnitId = "strongroom-house-banner";
+    // The placements whose interstitials are rewarded house videos.
+    std::set<int> rewardedInterstitialPlacements = {4};
 
     // Starts the service with the player's consent answer (true: personalised ads allowed).
     // Requests before it still work (house ads need nothing) but are logged as early.
@@ -44,7 +52,9 @@ public:
     bool initialized() const { return initialized_; }
     bool personalisedConsent() const { return consent_; }
 
-    // Interstitials: fire and forget. A placement outside 0..5 is refused with a warning.
+    // Interstitials: fire and forget. A placement outside 0..5 is refused with a warning. On a
+    // placement of `rewardedInterstitialPlacements` the house video starts, unless a video is
+    // already playing (then the request is only an interstitial, and raises nothing).
     void showInterstitial(int placement);
     int interstitialsShown() const { return interstitialsShown_; }
     int lastInterstitialPlacement() const { return lastInterstitial_; }  // -1 before the first
@@ -96,6 +106,7 @@ private:
     bool validPlacement(int placement, const char* request) const;
     void request(const char* what, int placement) const;
     bool reached(double deadline) const;
+    void playVideo(int placement);
 
     Engine& engine_;
     bool initialized_ = false;

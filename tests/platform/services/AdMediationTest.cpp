@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,81 @@ TEST_F(AdMediationTest, ItsAddressesAndBannerUnitAreConfiguration) {
     EXPECT_EQ(ads().moreAppsURL.rfind("https://", 0), 0u);
     EXPECT_EQ(ads().rateUsURL.rfind("https://", 0), 0u);
     EXPECT_NE(ads().houseAdTitle().find("Strongroom"), std::string::npos);
+}
+
+// The gun shop's watch-video button asks for an interstitial; its placement is configured to
+// answer with a rewarded house video, so the shop's pay arrives on the shown event.
+TEST_F(AdMediationTest, AnInterstitialOnAVideoPlacementPlaysTheHouseVideoThenRaisesBothEvents) {
+    std::vector<std::string> events;
+    ads().subscribeRewardedCompleted("test", [&] { events.push_back("completed"); });
+    ads().subscribeRewardedShown("test", [&] { events.push_back("shown"); });
+    ASSERT_EQ(ads().rewardedInterstitialPlacements, (std::set<int>{4}));
+
+    engine.time().setTimeScale(0.00001f);  // real time: it plays behind a frozen game too
+    ads().showInterstitial(4);
+    EXPECT_EQ(ads().interstitialHistory(), std::vector<int>{4}) << "it is an interstitial all the same";
+    EXPECT_TRUE(ads().rewardedPlaying());
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "houseVideo"}, {"placement", "4"}}), 1u);
+    ads().showInterstitial(4);  // a second request while it plays neither restarts nor doubles it
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "houseVideo"}}), 1u);
+    runReal(4.9);
+    EXPECT_TRUE(events.empty());
+    runReal(0.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"completed", "shown"}));
+    EXPECT_FALSE(ads().rewardedPlaying());
+    runReal(6);
+    EXPECT_EQ(events.size(), 2u);
+
+    // Once it is over, the next request plays it again.
+    ads().showInterstitial(4);
+    runReal(5);
+    EXPECT_EQ(events.size(), 4u);
+}
+
+TEST_F(AdMediationTest, WhichInterstitialsAreHouseVideosIsConfiguration) {
+    int shown = 0;
+    ads().subscribeRewardedShown("test", [&] { ++shown; });
+    for (int placement = 0; placement < AdMediation::kPlacements; ++placement) {
+        if (placement != 4) ads().showInterstitial(placement);
+    }
+    EXPECT_FALSE(ads().rewardedPlaying()) << "only placement 4 by default";
+
+    ads().rewardedInterstitialPlacements = {2};
+    ads().showInterstitial(4);
+    EXPECT_FALSE(ads().rewardedPlaying());
+    ads().showInterstitial(2);
+    EXPECT_TRUE(ads().rewardedPlaying());
+    runReal(5);
+    EXPECT_EQ(shown, 1);
+
+    ads().rewardedInterstitialPlacements.clear();
+    ads().showInterstitial(2);
+    runReal(6);
+    EXPECT_EQ(shown, 1);
+}
+
+TEST_F(AdMediationTest, TheHouseVideoNeitherNeedsNorUsesALoadedRewardedVideo) {
+    ads().rewardedLoadSeconds = 0;
+    ads().loadRewarded(4);
+    stepFrames(1);
+    ads().showInterstitial(4);
+    EXPECT_FALSE(ads().isRewardedVideoAvailable(4)) << "nothing else plays while it does";
+    ads().showRewardedVideo(4);
+    EXPECT_TRUE(engine.log().contains("one is already playing"));
+    runReal(5);
+    EXPECT_TRUE(ads().isRewardedVideoAvailable(4)) << "the loaded video is still there";
+
+    // And a rewarded video already playing keeps the interstitial from starting a second one.
+    int completed = 0;
+    ads().subscribeRewardedCompleted("test", [&] { ++completed; });
+    ads().showRewardedVideo(4);
+    runReal(2);
+    ads().showInterstitial(4);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "houseVideo"}}), 1u);
+    runReal(3);
+    EXPECT_EQ(completed, 1);
+    runReal(6);
+    EXPECT_EQ(completed, 1);
 }
 
 // The success event comes at the end of the frame of each initialisation, once per subscription.
