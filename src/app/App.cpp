@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/AudioScriptCommands.h"
+#include "app/DeviceScriptCommands.h"
 #include "app/PlayerScriptCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/UiScriptCommands.h"
@@ -69,6 +70,7 @@ void addServiceScriptCommands(ScriptRunner& runner) {
     addAudioScriptCommands(runner);
     addUiScriptCommands(runner);
     addPlayerScriptCommands(runner);
+    addDeviceScriptCommands(runner);
 }
 
 // Every component class the program knows, registered once here.

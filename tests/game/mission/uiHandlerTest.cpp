@@ -159,10 +159,7 @@ TEST_F(HudTest, NextStoresTheFollowingLevelAndLeavesForTheRightScene) {
         EXPECT_EQ(MyGameConstants::currentLevel, c.nextLevel) << c.level;
         EXPECT_EQ(MyGameConstants::takeToWeaponSelection, c.weaponSelection) << c.level;
         stepFrames(1, kStep);
-        // A scene that cannot load yet still shows the request in the log.
-        EXPECT_TRUE(engine.scene().name() == c.scene ||
-                    engine.log().contains(std::string("scenes/") + c.scene + ".json"))
-            << c.level;
+        EXPECT_EQ(engine.scene().name(), c.scene) << c.level;
     }
 }
 
