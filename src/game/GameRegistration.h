@@ -24,5 +24,6 @@ void registerPuzzleComponents(Registry& registry);        // code puzzles and cu
 void registerMenuComponents(Registry& registry);          // splash, main menu, level selection, menu audio
 void registerShopComponents(Registry& registry);          // gun shop and health-pack store
 void registerConsentComponents(Registry& registry);       // consent gate and rate-us prompt
+void registerConsentRunValues(RunValues& values);         // the consent gate's first-run flag
 
 }  // namespace sr::game

@@ -27,6 +27,7 @@ void registerGameRunValues(RunValues& values) {
     // Scripts read the controller of the loaded gameplay scene through it; a new run has none.
     values.add("GameHandler.GH", &GameHandler::GH);
     values.addReset([] { GameHandler::GH = nullptr; });
+    registerConsentRunValues(values);
 }
 
 }  // namespace sr::game
