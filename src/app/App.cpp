@@ -10,7 +10,9 @@
 #include "app/PlayerScriptCommands.h"
 #include "app/ScriptRunner.h"
 #include "app/UiScriptCommands.h"
+#include "app/autoplay/Autoplay.h"
 #include "app/demo/DemoRegistration.h"
+#include "app/validate/Validator.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
 #include "platform/kit.h"
@@ -35,6 +37,8 @@ struct Options {
     std::string trace;
     std::string script;
     std::string content = STRONGROOM_CONTENT_DIR;
+    bool validate = false;
+    std::string autoplay;
 };
 
 std::filesystem::path defaultDataDir() {
@@ -96,6 +100,9 @@ int run(int argc, char** argv) {
     cli.add_option("--script", o.script, "Run a scenario script")->check(CLI::ExistingFile);
     cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")->check(CLI::ExistingDirectory);
     cli.add_flag("--verbose", o.verbose, "Show every log line on stderr, not only warnings and errors");
+    cli.add_flag("--validate", o.validate, "Check the content folder and report every problem");
+    cli.add_option("--autoplay", o.autoplay,
+                   "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -107,6 +114,8 @@ int run(int argc, char** argv) {
         std::cerr << "strongroom: " << e.what() << " (see --help)\n";
         return 2;
     }
+
+    if (o.validate) return validateContent(o.content, std::cout);
 
     if (!o.headless && haveDisplay()) {
         std::cerr << "strongroom: this build has no desktop window yet; running headless\n";
@@ -128,6 +137,8 @@ int run(int argc, char** argv) {
             return 2;
         }
     }
+
+    if (!o.autoplay.empty()) return runAutoplay(engine, o.autoplay, o.fps, std::cout);
 
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, o.scene);
