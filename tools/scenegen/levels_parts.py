@@ -1,0 +1,322 @@
+"""Building blocks of the missions: robbers, patrol routes, hostages, trigger volumes, door plugs
+and the small set pieces (tile gate, vault code screen, lift crush, health pickups).
+
+Every function returns plain JSON-ready dicts in the scene format. Positions are floor points
+(x, z) in metres on the ground floor (y = 0); yaw is degrees about Y, 0 facing +Z.
+"""
+
+import math
+
+GAME_HANDLER = {"ref": "GameManager", "component": "GameHandler"}
+
+# Robber capsule: the agent's radius on the mesh is 0.4 m, the body a little slimmer.
+ROBBER_RADIUS = 0.35
+ROBBER_HEIGHT = 1.8
+HOSTAGE_RADIUS = 0.3
+HOSTAGE_HEIGHT = 1.7
+
+HOSTAGE_ANIMATOR = "Hostage"  # content/animators/Hostage.json
+
+NPC_BODY_LAYER = 13
+HOSTAGE_LAYER = 26
+SHOT_STOPPER_LAYER = 10
+
+
+def r2(v):
+    """Rounded for readable, stable JSON (no 0.30000000000000004)."""
+    out = round(float(v), 2)
+    return 0 if out == 0 else (int(out) if out == int(out) else out)
+
+
+def vec(*values):
+    return [r2(v) for v in values]
+
+
+def yaw_towards(x, z, tx, tz):
+    """Yaw (degrees about Y) that turns +Z towards the point (tx, tz)."""
+    return r2(math.degrees(math.atan2(tx - x, tz - z)) % 360)
+
+
+def place(x, z, yaw=0.0, y=0.0):
+    t = {"position": vec(x, y, z)}
+    if yaw:
+        t["rotation"] = vec(0, yaw, 0)
+    return t
+
+
+def start_point(x, z, yaw):
+    # A hair above the floor so the player's capsule settles onto it rather than into it; the
+    # rotation always written, since the camera takes its angles from it.
+    return {"name": "Start", "transform": {"position": vec(x, 0.02, z), "rotation": vec(0, yaw, 0)}}
+
+
+class Profile:
+    """How hard a level's robbers are: their health, eyes, ears and gun."""
+
+    def __init__(self, hit_points=100, damage=3, attack_range=12, listen_range=10, shoot_range=10,
+                 gun_range=30, burst=0, random_shots=0, walk_speed=1.5, run_speed=3.5):
+        self.hit_points = hit_points
+        self.damage = damage
+        self.attack_range = attack_range
+        self.listen_range = listen_range
+        self.shoot_range = shoot_range
+        self.gun_range = gun_range
+        self.burst = burst
+        self.random_shots = random_shots
+        self.walk_speed = walk_speed
+        self.run_speed = run_speed
+
+    def notice_radius(self):
+        """Beyond this distance a robber neither picks the player as a target nor hears him."""
+        return max(self.attack_range, self.listen_range)
+
+
+def robber(path, x, z, yaw, profile, faction=2, route=None, first_waypoint=1, patrol_once=False,
+           walk_on_patrol=True, hunt=False, once=False, alert=False):
+    """One armed robber at `path` (its full scene path; the last part is its name).
+
+    `alert` sets the sight gate at once: the robber sees the player anywhere inside its search
+    radius instead of only inside its hearing radius.
+    """
+    name = path.rsplit("/", 1)[-1]
+    ai = {
+        "type": "AI",
+        "factionNum": faction,
+        "eyeHeight": 1.6,
+        "huntPlayer": hunt,
+        "onceAgain": alert,
+        "attackRange": profile.attack_range,
+        "listenRange": profile.listen_range,
+        "shootRange": profile.shoot_range,
+        "walkSpeed": profile.walk_speed,
+        "runSpeed": profile.run_speed,
+        "walkStepTime": 0.6,
+        "runStepTime": 0.35,
+        "footSteps": [{"sound": "NpcStep1"}, {"sound": "NpcStep2"}],
+    }
+    if once:
+        ai["once"] = True
+    if route is not None:
+        ai["waypointGroup"] = {"ref": route}
+        ai["firstWaypoint"] = first_waypoint
+        ai["patrolOnce"] = patrol_once
+        ai["walkOnPatrol"] = walk_on_patrol
+    return {
+        "name": name,
+        "layer": NPC_BODY_LAYER,
+        "tag": "Flesh",
+        "transform": place(x, z, yaw),
+        "components": [
+            {"type": "CapsuleCollider", "radius": ROBBER_RADIUS, "height": ROBBER_HEIGHT,
+             "center": vec(0, ROBBER_HEIGHT / 2, 0)},
+            {"type": "NavMeshAgent", "speed": profile.run_speed},
+            # The body plays its own death: the dead replacement is the robber itself.
+            {"type": "Animation",
+             "clips": [{"clip": "Idle"}, {"clip": "Walk"}, {"clip": "Run"}, {"clip": "Fire"},
+                       {"clip": "Death_3"}]},
+            # First source: the gun (the footstep source is added behind it when the robber wakes).
+            {"type": "AudioSource"},
+            ai,
+            {"type": "CharacterDamage", "hitPoints": profile.hit_points,
+             "deadReplacement": {"ref": path}, "dieSound": {"sound": "NpcDie"},
+             "gameHandlerScript": GAME_HANDLER},
+            {"type": "NPCAttack", "damage": profile.damage, "range": profile.gun_range,
+             "inaccuracy": 0.5, "burstShots": profile.burst, "randomShots": profile.random_shots,
+             "firesnd": {"sound": "NpcShot"}, "gameHandlerScript": GAME_HANDLER},
+        ],
+    }
+
+
+def route(name, points):
+    """A patrol route: a waypoint group whose children are its points, in order."""
+    return {
+        "name": name,
+        "components": [{"type": "WaypointGroup"}],
+        "children": [{"name": "P%d" % (i + 1), "transform": place(x, z)} for i, (x, z) in enumerate(points)],
+    }
+
+
+def hostage(name, x, z, yaw):
+    """A bystander the player must not shoot: layer 26, tag "Hostage", the head-shot clip above it."""
+    return {
+        "name": name,
+        "layer": HOSTAGE_LAYER,
+        "tag": "Hostage",
+        "transform": place(x, z, yaw),
+        "components": [
+            {"type": "CapsuleCollider", "radius": HOSTAGE_RADIUS, "height": HOSTAGE_HEIGHT,
+             "center": vec(0, HOSTAGE_HEIGHT / 2, 0)},
+            # A shot stops the animator and plays the head shot on the clip player.
+            {"type": "Animator", "controller": HOSTAGE_ANIMATOR},
+            {"type": "Animation", "playAutomatically": False, "clips": [{"clip": "Headshot_3"}]},
+            {"type": "hostageDamage", "gameHandlerScript": GAME_HANDLER},
+        ],
+    }
+
+
+def box_volume(name, x0, x1, z0, z1, components, y0=0.2, y1=2.4, trigger=True, layer=None,
+               active=True, children=None):
+    """A box from (x0, y0, z0) to (x1, y1, z1): a trigger volume, or a solid plug."""
+    collider = {"type": "BoxCollider", "size": vec(x1 - x0, y1 - y0, z1 - z0)}
+    if trigger:
+        collider["isTrigger"] = True
+    obj = {
+        "name": name,
+        "transform": {"position": vec((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2)},
+        "components": [collider] + list(components),
+    }
+    if layer is not None:
+        obj["layer"] = layer
+    if not active:
+        obj["active"] = False
+    if children:
+        obj["children"] = children
+    return obj
+
+
+def door_plug(name, x0, x1, z0, z1):
+    """A closed door filling an opening: stops the player and every shot until it is taken away."""
+    return box_volume(name, x0, x1, z0, z1, [], y0=0.0, y1=3.0, trigger=False, layer=SHOT_STOPPER_LAYER)
+
+
+def group(name, children, active=True):
+    obj = {"name": name, "children": children}
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def health_pickup(name, x, z, heal=25):
+    """A first-aid box on the floor, taken with the use action."""
+    return {
+        "name": name,
+        "tag": "Usable",
+        "transform": place(x, z, y=0.2),
+        "components": [
+            {"type": "BoxCollider", "size": vec(0.5, 0.4, 0.35)},
+            {"type": "HealthPickup", "healthToAdd": heal, "removeOnUse": True,
+             "pickupSound": {"sound": "HealthPickup"}, "fullSound": {"sound": "HealthFull"}},
+        ],
+    }
+
+
+def crush_volume(name, x0, x1, z0, z1):
+    """The lift car coming down: walking under it kills outright, once per load."""
+    return box_volume(name, x0, x1, z0, z1,
+                      [{"type": "ElevatorCrushCollider", "squishSnd": {"sound": "Squish"}}],
+                      y0=0.2, y1=2.6)
+
+
+# --- screen-space pieces (puzzle panels) ------------------------------------------------------
+
+def _rect(anchor, size):
+    return {"type": "RectTransform", "anchorMin": vec(*anchor), "anchorMax": vec(*anchor),
+            "anchoredPosition": [0, 0], "sizeDelta": vec(*size)}
+
+
+def _stretch():
+    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+            "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}
+
+
+def _image(color, raycast=True):
+    img = {"type": "Image", "color": vec(*color)}
+    if not raycast:
+        img["raycastTarget"] = False
+    return img
+
+
+def _label(text, size):
+    return {"name": "Label", "components": [
+        _stretch(),
+        {"type": "Text", "text": text, "fontSize": size, "color": [0, 0, 0, 1], "alignment": "middleCenter"}]}
+
+
+# The puzzle panels draw under the HUD, so the HUD's dialogs always cover them; they sit in the
+# strip left of the HUD's look area (x 0.3 and up takes every drag for the camera), between the
+# sprint button and the health bar.
+PANEL_SORTING_ORDER = -1
+PANEL_ANCHOR_Y = 0.66
+TILE_ANCHOR_X = (0.08, 0.2)
+
+
+def tile_gate(gate_path, door, zone, tile_class="PuzzleSolving", tile_angles=(0, 180)):
+    """Two rotating tiles that open a door.
+
+    `door` and `zone` are (x0, x1, z0, z1) boxes: the door plug, and the floor area in front of it
+    where the tiles show on screen. Solving both tiles takes the whole gate (door, zone and panel)
+    away 1.5 s later. The zone reacts to any body, so it must touch no wall and no robber post.
+    """
+    panel = gate_path + "/Panel"
+    tiles = panel + "/Tiles"
+    tile_objs = []
+    for i, angle in enumerate(tile_angles):
+        tile_path = "%s/Tile%d" % (tiles, i + 1)
+        looks = []
+        for j, (look, anchor, colour, shown) in enumerate([
+                ("Plain0", (0.25, 0.75), (0.5, 0.5, 0.5, 1), True),
+                ("Plain1", (0.75, 0.75), (0.5, 0.5, 0.5, 1), True),
+                ("Solved0", (0.25, 0.25), (0.2, 0.6, 0.2, 1), False),
+                ("Solved1", (0.75, 0.25), (0.2, 0.6, 0.2, 1), False)]):
+            o = {"name": look, "components": [_rect(anchor, (40, 40)), _image(colour, raycast=False)]}
+            if not shown:
+                o["active"] = False
+            looks.append(o)
+        tile_objs.append({
+            "name": "Tile%d" % (i + 1),
+            "transform": {"rotation": vec(0, 0, angle)},
+            "components": [
+                _rect((TILE_ANCHOR_X[i], PANEL_ANCHOR_Y), (110, 110)),
+                _image((0.85, 0.85, 0.85, 1)),
+                {"type": "Button", "onClick": [{"target": {"ref": tile_path}, "component": tile_class,
+                                                "op": "OnClickRotation"}]},
+                {"type": tile_class, "BoxPuzzleCanvas": {"ref": gate_path}},
+            ],
+            "children": looks,
+        })
+    x0, x1, z0, z1 = zone
+    return {
+        "name": gate_path.rsplit("/", 1)[-1],
+        "children": [
+            {"name": "Panel",
+             "components": [{"type": "Canvas", "sortingOrder": PANEL_SORTING_ORDER}, _stretch()],
+             "children": [{"name": "Tiles", "active": False, "components": [_stretch()], "children": tile_objs}]},
+            door_plug("Door", *door),
+            box_volume("PanelZone", x0, x1, z0, z1, [{"type": "floorHandler", "floor": {"ref": tiles}}]),
+        ],
+    }
+
+
+def vault_code_screen(screen_path):
+    """The code note (drawn at load) and the four digit wheels, hidden until the code area opens them."""
+    panel = screen_path + "/CodePanel"
+    wheels = []
+    for i in range(4):
+        wheel = "%s/TextBox%d" % (panel, i + 1)
+        wheels.append({
+            "name": "TextBox%d" % (i + 1),
+            "components": [
+                _rect((0.125 + 0.25 * i, 0.5), (80, 100)),
+                _image((0.85, 0.85, 0.85, 1)),
+                {"type": "Button", "onClick": [{"target": {"ref": wheel}, "component": "OnClickFunctions",
+                                                "op": "OnclickCounter", "arg": {"ref": wheel}}]},
+                {"type": "OnClickFunctions", "CodeGenerator": {"ref": panel}},
+            ],
+            "children": [_label("", 40)],
+        })
+    return {
+        "name": screen_path.rsplit("/", 1)[-1],
+        "components": [{"type": "Canvas", "sortingOrder": PANEL_SORTING_ORDER}, _stretch()],
+        "children": [
+            {"name": "CodeNote",
+             # A paper slip with the code on it, on screen for the whole mission.
+             "components": [_rect((0.15, 0.82), (200, 60)), _image((0.95, 0.92, 0.75, 0.9), raycast=False),
+                            {"type": "RandomNumberGenerated", "RandomNumArray": [0, 0, 0, 0]}],
+             "children": [{"name": "Code", "components": [
+                 _stretch(),
+                 {"type": "Text", "text": "", "fontSize": 32, "color": [0, 0, 0, 1], "alignment": "middleCenter"}]}]},
+            {"name": "CodePanel", "active": False,
+             "components": [_rect((0.15, PANEL_ANCHOR_Y), (370, 120)), _image((0.1, 0.1, 0.1, 0.8))],
+             "children": wheels},
+        ],
+    }
