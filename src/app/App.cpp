@@ -23,7 +23,7 @@ namespace sr::app {
 
 namespace {
 
-constexpr const char* kDefaultScene = "Demo";
+constexpr const char* kDefaultScene = "Splash";
 constexpr long kDefaultHeadlessFrames = 300;
 
 struct Options {
