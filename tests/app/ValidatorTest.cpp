@@ -372,4 +372,61 @@ TEST(Validator, CommandLineExitsOneOnProblemsAndZeroWithout) {
     fs::remove_all(dir);
 }
 
+
+// The shipped content, broken the ways an author most often breaks it: each fault is one line
+// naming its place, and nothing else in the big scene is reported with it.
+TEST(Validator, TheShippedContentBrokenOneWayGivesOneLine) {
+    const fs::path shipped = STRONGROOM_CONTENT_DIR;
+    struct Case {
+        const char* name;
+        Breakage breakIt;
+        const char* line;  // the line, or its start
+    };
+    const Case cases[] = {
+        {"dangling reference",
+         inGamePlay([](Json& scene) {
+             componentOf(objectAt(scene, "Levels/Level2/Robber1"), "CharacterDamage")["gameHandlerScript"] =
+                 Json{{"ref", "GameManager/Nowhere"}, {"component", "GameHandler"}};
+         }),
+         "scenes/gamePlay.json: Levels/Level2/Robber1/CharacterDamage.gameHandlerScript: no object at "
+         "\"GameManager/Nowhere\""},
+        {"clip event nobody receives",
+         [](const fs::path& dir) {
+             editJson(dir / "clips" / "BreachScene.json", [](Json& clip) { clip["events"][0]["op"] = "noSuchReceiver"; });
+         },
+         "scenes/gamePlay.json: Levels/Level14/Breach/Animation: clip \"BreachScene\" event \"noSuchReceiver\""},
+        {"a level one robber short",
+         inGamePlay([](Json& scene) {
+             Json& kids = objectAt(scene, "Levels/Level2")["children"];
+             for (auto it = kids.begin(); it != kids.end(); ++it) {
+                 if ((*it)["name"] == "Robber1") {
+                     kids.erase(it);
+                     break;
+                 }
+             }
+         }),
+         "scenes/gamePlay.json: GameManager/GameHandler.totalCriminals[2]: is 3, level 2 holds 2 robbers"},
+        {"a robber off the navigation mesh",
+         inGamePlay([](Json& scene) {
+             objectAt(scene, "Levels/Level2/Robber2")["transform"]["position"] = Json::array({60, 0, 60});
+         }),
+         "scenes/gamePlay.json: Levels/Level2/Robber2: robber not on the navigation mesh"},
+    };
+    ASSERT_EQ(validate(shipped).code, 0);
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path dir = fs::temp_directory_path() / ("sr-validate-" + std::to_string(::getpid()) + "-shipped" +
+                                                          std::to_string(i++));
+        fs::remove_all(dir);
+        fs::copy(shipped, dir, fs::copy_options::recursive);
+        c.breakIt(dir);
+        const Outcome o = validate(dir);
+        EXPECT_EQ(o.code, 1);
+        ASSERT_EQ(o.problems.size(), 1u) << joined(o.problems);
+        EXPECT_EQ(o.problems[0].rfind(c.line, 0), 0u) << o.problems[0];
+        fs::remove_all(dir);
+    }
+}
+
 }  // namespace
