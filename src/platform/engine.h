@@ -20,6 +20,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 #include "platform/engine/Mathf.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/Navigation.h"
 #include "platform/engine/Object.h"

@@ -16,7 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
-from scenegen import skeleton, skeleton_assets, skeleton_building, special  # noqa: E402
+from scenegen import dressing, skeleton, skeleton_assets, skeleton_building, special  # noqa: E402
 
 try:
     from scenegen import levels as ordinary  # noqa: E402
@@ -95,7 +95,7 @@ def build_scene():
     ui = next(c for c in hud["components"] if c["type"] == "uiHandler")
     ui["objectiveTexts"] = list(OBJECTIVES)
     ui["hintTexts"] = list(HINTS)
-    return {
+    return dressing.dress({
         "objects": [
             skeleton_building.building(),
             gm,
@@ -105,7 +105,7 @@ def build_scene():
             skeleton.player(),
             {"name": "Levels", "children": levels},
         ],
-    }
+    })
 
 
 def dump(value, indent=0, width=110):

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Navigation.h"
 #include "platform/engine/Physics.h"
 #include "platform/engine/UiSystem.h"
@@ -81,6 +82,7 @@ void registerEngineComponents(Registry& registry) {
     registerNavigationComponents(registry);
     registerPhysicsComponents(registry);
     registerUiComponents(registry);
+    registerRenderComponents(registry);
 }
 
 }  // namespace sr
