@@ -13,6 +13,7 @@
 #include "app/autoplay/Autoplay.h"
 #include "app/demo/DemoRegistration.h"
 #include "app/validate/Validator.h"
+#include "client/ClientMain.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
 #include "platform/kit.h"
@@ -25,6 +26,7 @@ namespace {
 
 constexpr const char* kDefaultScene = "Splash";
 constexpr long kDefaultHeadlessFrames = 300;
+constexpr long kDefaultScreenshotFrames = 60;
 
 struct Options {
     bool headless = false;
@@ -39,6 +41,9 @@ struct Options {
     std::string content = STRONGROOM_CONTENT_DIR;
     bool validate = false;
     std::string autoplay;
+    std::string screenshot;
+    int level = -1;
+    bool frameTime = false;
 };
 
 std::filesystem::path defaultDataDir() {
@@ -103,6 +108,9 @@ int run(int argc, char** argv) {
     cli.add_flag("--validate", o.validate, "Check the content folder and report every problem");
     cli.add_option("--autoplay", o.autoplay,
                    "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue");
+    cli.add_option("--screenshot", o.screenshot, "Open the window, run --frames frames (default 60) and write the last as a PNG");
+    cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")->check(CLI::Range(0, 17));
+    cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -117,10 +125,12 @@ int run(int argc, char** argv) {
 
     if (o.validate) return validateContent(o.content, std::cout);
 
-    if (!o.headless && haveDisplay()) {
-        std::cerr << "strongroom: this build has no desktop window yet; running headless\n";
+    if (!o.screenshot.empty() && !haveDisplay()) {
+        std::cerr << "strongroom: --screenshot needs a display (run it under xvfb-run)\n";
+        return 2;
     }
-    o.headless = true;
+    // The window when there is a display to open it on; the fixed-rate loop otherwise.
+    const bool windowed = !o.screenshot.empty() || (!o.headless && haveDisplay() && o.script.empty() && o.autoplay.empty());
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
     std::error_code ec;
@@ -148,10 +158,27 @@ int run(int argc, char** argv) {
         return code;
     }
 
+    if (o.level >= 0) {
+        // A mission straight away: the level is the run-wide value the mission scene reads.
+        const RunValues::Entry* level = engine.runValues().find("MyGameConstants.currentLevel");
+        std::string err;
+        if (!level || !level->set(Value(o.level), err)) {
+            std::cerr << "strongroom: cannot set the level: " << (level ? err : "no run value MyGameConstants.currentLevel") << "\n";
+            return 2;
+        }
+        o.scene = "gamePlay";
+    }
     const auto errors = engine.loadSceneNow(o.scene);
     if (!errors.empty()) {
         std::cerr << "strongroom: scene " << o.scene << " has errors; not starting it\n";
         return 2;
+    }
+    if (windowed) {
+        client::ClientOptions co;
+        co.frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : kDefaultScreenshotFrames);
+        co.screenshot = o.screenshot;
+        co.reportFrameTime = o.frameTime;
+        return client::runClient(engine, co);
     }
     const long frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
     long ran = 0;

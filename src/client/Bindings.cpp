@@ -1,0 +1,286 @@
+#include "client/Bindings.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/engine/Input.h"
+#include "platform/engine/Log.h"
+
+namespace sr::client {
+
+namespace {
+
+std::string lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+ActionDef button(std::string name, std::string target, std::vector<std::string> keys) {
+    ActionDef a;
+    a.name = std::move(name);
+    a.kind = ActionKind::Button;
+    a.target = std::move(target);
+    a.defaults = std::move(keys);
+    return a;
+}
+
+ActionDef axis(std::string name, std::string target, float sign, std::vector<std::string> keys) {
+    ActionDef a;
+    a.name = std::move(name);
+    a.kind = ActionKind::Axis;
+    a.target = std::move(target);
+    a.sign = sign;
+    a.defaults = std::move(keys);
+    return a;
+}
+
+ActionDef operation(std::string name, std::string component, std::vector<std::string> down,
+                    std::vector<std::string> up, std::vector<std::string> keys) {
+    ActionDef a;
+    a.name = std::move(name);
+    a.kind = ActionKind::Operation;
+    a.target = std::move(component);
+    a.downOps = std::move(down);
+    a.upOps = std::move(up);
+    a.defaults = std::move(keys);
+    return a;
+}
+
+}  // namespace
+
+const std::vector<ActionDef>& Bindings::actions() {
+    // Firing and healing have no device source in the game's input map: on a phone they are HUD
+    // buttons, so the keys press those buttons' operations.
+    static const std::vector<ActionDef> all = {
+        axis("Move Forward", "Joystick Move Y", 1, {"w", "up"}),
+        axis("Move Back", "Joystick Move Y", -1, {"s", "down"}),
+        axis("Move Left", "Joystick Move X", -1, {"a", "left"}),
+        axis("Move Right", "Joystick Move X", 1, {"d", "right"}),
+        operation("Fire", "InputControl", {"fireNow", "fire_gun_down"}, {"firestop", "fire_gun_up"}, {"mouse 0"}),
+        button("Zoom", "Zoom", {"mouse 1"}),
+        button("Reload", "Reload", {"r"}),
+        button("Crouch", "Crouch", {"c", "left ctrl"}),
+        button("Sprint", "Sprint", {"left shift"}),
+        button("Jump", "Jump", {"space"}),
+        button("Lean Left", "Lean Left", {"q"}),
+        button("Lean Right", "Lean Right", {"e"}),
+        button("Use", "Use", {"f"}),
+        button("Weapon 1", "Select Weapon 1", {"1"}),
+        button("Weapon 2", "Select Weapon 2", {"2"}),
+        button("Weapon 3", "Select Weapon 3", {"3"}),
+        button("Next Weapon", "Select Next Weapon", {"="}),
+        button("Previous Weapon", "Select Previous Weapon", {"-"}),
+        operation("Heal", "uiHandler", {"ConsumeHealthPack"}, {}, {"h"}),
+        // The game's pause and back handling listen for the Escape key itself.
+        button("Pause", "escape", {"escape"}),
+    };
+    return all;
+}
+
+const ActionDef* Bindings::findAction(std::string_view name) {
+    for (const ActionDef& a : actions()) {
+        if (a.name == name) return &a;
+    }
+    return nullptr;
+}
+
+std::filesystem::path Bindings::defaultFile() {
+    std::filesystem::path dir;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
+        dir = xdg;
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        dir = std::filesystem::path(home) / ".config";
+    } else {
+        dir = ".config";
+    }
+    return dir / "strongroom" / "bindings.json";
+}
+
+bool Bindings::isDefaultKey(std::string_view key) {
+    const std::string k = lower(key);
+    for (const ActionDef& a : actions()) {
+        if (std::find(a.defaults.begin(), a.defaults.end(), k) != a.defaults.end()) return true;
+    }
+    return false;
+}
+
+Bindings::Bindings() { resetToDefaults(); }
+
+void Bindings::resetToDefaults() {
+    keys_.clear();
+    for (const ActionDef& a : actions()) keys_.push_back(a.defaults);
+    sensitivity_ = 1.0f;
+}
+
+const std::vector<std::string>& Bindings::keys(std::string_view action) const {
+    static const std::vector<std::string> none;
+    const auto& all = actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == action) return keys_[i];
+    }
+    return none;
+}
+
+const ActionDef* Bindings::actionOf(std::string_view key) const {
+    const std::string k = lower(key);
+    const auto& all = actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (std::find(keys_[i].begin(), keys_[i].end(), k) != keys_[i].end()) return &all[i];
+    }
+    return nullptr;
+}
+
+bool Bindings::bind(std::string_view action, std::string_view key) {
+    const std::string k = lower(key);
+    if (!Input::isDeviceKey(k)) return false;
+    const auto& all = actions();
+    std::size_t at = all.size();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == action) at = i;
+    }
+    if (at == all.size()) return false;
+    for (auto& list : keys_) list.erase(std::remove(list.begin(), list.end(), k), list.end());
+    keys_[at] = {k};
+    return true;
+}
+
+void Bindings::setMouseSensitivity(float s) {
+    if (!std::isfinite(s)) return;
+    sensitivity_ = std::clamp(s, kMinSensitivity, kMaxSensitivity);
+}
+
+std::string Bindings::toJson() const {
+    nlohmann::ordered_json doc;
+    doc["mouseSensitivity"] = std::round(sensitivity_ * 100.0f) / 100.0f;
+    nlohmann::ordered_json table = nlohmann::ordered_json::object();
+    const auto& all = actions();
+    for (std::size_t i = 0; i < all.size(); ++i) table[all[i].name] = keys_[i];
+    doc["actions"] = table;
+    return doc.dump(2) + "\n";
+}
+
+bool Bindings::fromJson(const std::string& text, const std::string& label, std::string& error) {
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(text);
+    } catch (const nlohmann::json::parse_error& e) {
+        error = label + ": not valid JSON (" + e.what() + ")";
+        return false;
+    }
+    if (!doc.is_object()) {
+        error = label + ": expected an object with \"mouseSensitivity\" and \"actions\"";
+        return false;
+    }
+    Bindings next;
+    for (const auto& [key, value] : doc.items()) {
+        if (key == "mouseSensitivity") {
+            if (!value.is_number()) {
+                error = label + ": \"mouseSensitivity\" must be a number";
+                return false;
+            }
+            next.setMouseSensitivity(value.get<float>());
+        } else if (key == "actions") {
+            if (!value.is_object()) {
+                error = label + ": \"actions\" must be an object of action -> list of keys";
+                return false;
+            }
+            // Cleared first, so keys given here win over defaults of actions the file leaves out.
+            std::vector<std::pair<std::string, std::vector<std::string>>> given;
+            for (const auto& [action, list] : value.items()) {
+                const std::string where = label + ": actions.\"" + action + "\"";
+                if (!findAction(action)) {
+                    error = where + ": no such action";
+                    return false;
+                }
+                if (!list.is_array()) {
+                    error = where + ": expected a list of key names";
+                    return false;
+                }
+                std::vector<std::string> keys;
+                for (std::size_t i = 0; i < list.size(); ++i) {
+                    if (!list[i].is_string() || !Input::isDeviceKey(list[i].get<std::string>())) {
+                        error = where + "[" + std::to_string(i) + "]: " + list[i].dump() + " is not a key name";
+                        return false;
+                    }
+                    keys.push_back(lower(list[i].get<std::string>()));
+                }
+                given.emplace_back(action, std::move(keys));
+            }
+            for (auto& [action, keys] : given) {
+                for (const std::string& k : keys) {
+                    for (auto& l : next.keys_) l.erase(std::remove(l.begin(), l.end(), k), l.end());
+                }
+            }
+            const auto& all = actions();
+            for (auto& [action, keys] : given) {
+                for (std::size_t i = 0; i < all.size(); ++i) {
+                    if (all[i].name == action) next.keys_[i] = keys;
+                }
+            }
+        } else {
+            error = label + ": unknown entry \"" + key + "\"";
+            return false;
+        }
+    }
+    *this = std::move(next);
+    return true;
+}
+
+bool Bindings::load(const std::filesystem::path& file, Log& log) {
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (in && fromJson(text.str(), file.string(), error)) return true;
+    if (error.empty()) error = file.string() + ": could not be read";
+    resetToDefaults();
+    // Set aside, never overwritten: the player may want to mend it by hand.
+    std::filesystem::path aside;
+    for (int n = 1;; ++n) {
+        aside = file;
+        aside += ".damaged-" + std::to_string(n);
+        if (!std::filesystem::exists(aside, ec)) break;
+    }
+    in.close();
+    std::filesystem::rename(file, aside, ec);
+    if (ec) {
+        log.error(error + "; using the default bindings (could not set the file aside: " + ec.message() + ")");
+    } else {
+        log.error(error + "; using the default bindings, the file is kept as " + aside.string());
+    }
+    return false;
+}
+
+bool Bindings::save(const std::filesystem::path& file, Log& log) const {
+    std::error_code ec;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+    // Written beside and moved over, so a crash mid-write never leaves half a file.
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << toJson();
+        if (!out) {
+            log.error(file.string() + ": could not write the bindings");
+            return false;
+        }
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) {
+        log.error(file.string() + ": could not write the bindings (" + ec.message() + ")");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace sr::client

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sr {
+class Log;
+}
+
+namespace sr::client {
+
+// What an action does in the game while one of its keys is held.
+enum class ActionKind {
+    Button,     // holds the engine Input button `target` (a named button or a device key)
+    Axis,       // pushes the named axis `target` towards `sign`
+    Operation,  // calls operations by name on the scene's component `target`
+};
+
+struct ActionDef {
+    std::string name;  // shown in the settings and the file
+    ActionKind kind = ActionKind::Button;
+    std::string target;
+    float sign = 0;                     // Axis
+    std::vector<std::string> downOps;   // Operation: called when the first key goes down
+    std::vector<std::string> upOps;     // Operation: called when the last key comes up
+    std::vector<std::string> defaults;  // device key names, lower case
+};
+
+// The player's action -> key table and mouse sensitivity, kept in bindings.json. A key belongs to
+// one action at most.
+class Bindings {
+public:
+    static constexpr float kMinSensitivity = 0.1f;
+    static constexpr float kMaxSensitivity = 10.0f;
+
+    Bindings();
+
+    static const std::vector<ActionDef>& actions();
+    static const ActionDef* findAction(std::string_view name);
+    // $XDG_CONFIG_HOME/strongroom/bindings.json, or ~/.config/strongroom/bindings.json.
+    static std::filesystem::path defaultFile();
+    // Every key some action has by default: those keys only ever act through the table, so a
+    // key moved to another action stops doing its old job.
+    static bool isDefaultKey(std::string_view key);
+
+    void resetToDefaults();
+    const std::vector<std::string>& keys(std::string_view action) const;
+    // The action `key` is bound to, or null.
+    const ActionDef* actionOf(std::string_view key) const;
+    // Makes `key` the one key of `action`, taking it away from any other action. False for an
+    // unknown action or a name that is no device key.
+    bool bind(std::string_view action, std::string_view key);
+
+    float mouseSensitivity() const { return sensitivity_; }
+    void setMouseSensitivity(float s);
+
+    // A missing file leaves the defaults. A damaged one (bad JSON, unknown action or key, wrong
+    // types) is set aside as FILE.damaged-N, the error logged naming the file and the place, and
+    // the defaults are used.
+    bool load(const std::filesystem::path& file, Log& log);
+    bool save(const std::filesystem::path& file, Log& log) const;
+
+    std::string toJson() const;
+    // Errors name `label` and the place; on error the table is left as it was.
+    bool fromJson(const std::string& text, const std::string& label, std::string& error);
+
+private:
+    std::vector<std::vector<std::string>> keys_;  // parallel to actions()
+    float sensitivity_ = 1.0f;
+};
+
+}  // namespace sr::client

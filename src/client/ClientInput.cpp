@@ -1,0 +1,416 @@
+#include "client/ClientInput.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <unordered_map>
+
+#include "platform/engine/Screen.h"
+#include "platform/engine/UiSystem.h"
+
+namespace sr::client {
+
+namespace {
+
+// The right trigger fires past this pull and stops below the lower mark, so a trigger resting
+// near one value does not chatter.
+constexpr float kTriggerFire = 0.5f;
+constexpr float kTriggerRelease = 0.3f;
+
+std::mutex& tableMutex() {
+    static std::mutex m;
+    return m;
+}
+std::unordered_map<const ClientInput*, InputRouter*>& routers() {
+    static std::unordered_map<const ClientInput*, InputRouter*> all;
+    return all;
+}
+
+float stick(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+
+}  // namespace
+
+std::string keyName(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('a' + (key - SDLK_a)));
+    if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
+    if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(1 + (key - SDLK_F1));
+    switch (key) {
+        case SDLK_SPACE: return "space";
+        case SDLK_ESCAPE: return "escape";
+        case SDLK_RETURN: return "return";
+        case SDLK_TAB: return "tab";
+        case SDLK_BACKSPACE: return "backspace";
+        case SDLK_DELETE: return "delete";
+        case SDLK_INSERT: return "insert";
+        case SDLK_HOME: return "home";
+        case SDLK_END: return "end";
+        case SDLK_PAGEUP: return "page up";
+        case SDLK_PAGEDOWN: return "page down";
+        case SDLK_UP: return "up";
+        case SDLK_DOWN: return "down";
+        case SDLK_LEFT: return "left";
+        case SDLK_RIGHT: return "right";
+        case SDLK_LSHIFT: return "left shift";
+        case SDLK_RSHIFT: return "right shift";
+        case SDLK_LCTRL: return "left ctrl";
+        case SDLK_RCTRL: return "right ctrl";
+        case SDLK_LALT: return "left alt";
+        case SDLK_RALT: return "right alt";
+        case SDLK_BACKQUOTE: return "`";
+        case SDLK_MINUS: return "-";
+        case SDLK_EQUALS: return "=";
+        case SDLK_LEFTBRACKET: return "[";
+        case SDLK_RIGHTBRACKET: return "]";
+        case SDLK_BACKSLASH: return "\\";
+        case SDLK_SEMICOLON: return ";";
+        case SDLK_QUOTE: return "'";
+        case SDLK_COMMA: return ",";
+        case SDLK_PERIOD: return ".";
+        case SDLK_SLASH: return "/";
+        default: return {};
+    }
+}
+
+std::string mouseButtonName(Uint8 sdlButton) {
+    switch (sdlButton) {
+        case SDL_BUTTON_LEFT: return "mouse 0";
+        case SDL_BUTTON_RIGHT: return "mouse 1";
+        case SDL_BUTTON_MIDDLE: return "mouse 2";
+        default: return sdlButton >= 4 && sdlButton <= 7 ? "mouse " + std::to_string(sdlButton - 1) : std::string();
+    }
+}
+
+InputRouter::InputRouter(Engine& engine, std::filesystem::path bindingsFile)
+    : engine_(engine), file_(std::move(bindingsFile)) {
+    bindings_.load(file_, engine_.log());
+}
+
+InputRouter::~InputRouter() {
+    for (auto& [id, pad] : controllers_) SDL_GameControllerClose(pad);
+}
+
+void InputRouter::saveBindings() { bindings_.save(file_, engine_.log()); }
+
+void InputRouter::setSettingsOpen(bool open) {
+    if (open == settingsOpen_) return;
+    settingsOpen_ = open;
+    if (open) {
+        releaseAll();
+        setCaptured(false);
+    }
+}
+
+// The pointer goes through the scene's UI, as a finger does: a button under it is pressed, and
+// a press on no control still lands on the touch joystick or camera area as a touch.
+UiSystem& InputRouter::pointerUi() { return engine_.scene().service<UiSystem>(); }
+
+void InputRouter::setCaptured(bool captured) {
+    if (captured == captured_) return;
+    captured_ = captured;
+    if (touching_) {
+        pointerUi().pointerUp(engine_.input().pointerPosition(), 0);
+        touching_ = false;
+    }
+    // Without a window (tests, a headless probe) there is nothing to grab.
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE);
+}
+
+void InputRouter::releaseAll() {
+    Input& in = engine_.input();
+    const auto held = held_;
+    for (const auto& [name, sources] : held) {
+        if (const ActionDef* a = Bindings::findAction(name)) {
+            for (const std::string& s : sources) action(*a, s, false);
+        }
+    }
+    for (const std::string& k : rawHeld_) in.setButton(k, false);
+    rawHeld_.clear();
+    if (touching_) {
+        pointerUi().pointerUp(in.pointerPosition(), 0);
+        touching_ = false;
+    }
+    for (const char* axis : {"left stick x", "left stick y", "right stick x", "right stick y", "left trigger",
+                             "right trigger", "dpad x", "dpad y"}) {
+        in.setAxis(axis, 0);
+    }
+    dpad_ = {};
+    triggerFiring_ = false;
+    lookX_ = lookY_ = wheel_ = 0;
+}
+
+glm::vec2 InputRouter::screenPoint(Uint32 windowId, int x, int y) const {
+    const Screen& screen = engine_.service<Screen>();
+    const float sw = static_cast<float>(screen.width()), sh = static_cast<float>(screen.height());
+    float ww = sw, wh = sh;
+    if (SDL_Window* w = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetWindowFromID(windowId) : nullptr) {
+        int iw = 0, ih = 0;
+        SDL_GetWindowSize(w, &iw, &ih);
+        if (iw > 0 && ih > 0) ww = static_cast<float>(iw), wh = static_cast<float>(ih);
+    }
+    // SDL counts from the top-left in window units; the engine from the bottom-left in pixels.
+    return {static_cast<float>(x) * sw / ww, sh - static_cast<float>(y) * sh / wh};
+}
+
+void InputRouter::onEvent(const SDL_Event& e) {
+    Input& in = engine_.input();
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) return;
+            const bool down = e.type == SDL_KEYDOWN;
+            const SDL_Keycode k = e.key.keysym.sym;
+            if (k == SDLK_F1) {
+                if (down) setSettingsOpen(!settingsOpen_);
+                return;
+            }
+            if (k == SDLK_TAB) {
+                if (down) setCaptured(!captured_);
+                return;
+            }
+            if (k == SDLK_ESCAPE && down) setCaptured(false);
+            const std::string name = keyName(k);
+            if (!name.empty()) key(name, down);
+            return;
+        }
+        case SDL_MOUSEMOTION: {
+            if (captured_) {
+                lookX_ += static_cast<float>(e.motion.xrel);
+                lookY_ -= static_cast<float>(e.motion.yrel);
+                return;
+            }
+            const glm::vec2 p = screenPoint(e.motion.windowID, e.motion.x, e.motion.y);
+            in.setPointerPosition(p);
+            if (touching_) pointerUi().pointerMove(p, 0);
+            return;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (!captured_ && e.button.button == SDL_BUTTON_LEFT) {
+                // The pointer is a finger on the on-screen controls.
+                const glm::vec2 p = screenPoint(e.button.windowID, e.button.x, e.button.y);
+                in.setPointerPosition(p);
+                if (down && !touching_) {
+                    pointerUi().pointerDown(p, 0);
+                    touching_ = true;
+                } else if (!down && touching_) {
+                    pointerUi().pointerUp(p, 0);
+                    touching_ = false;
+                }
+                return;
+            }
+            const std::string name = mouseButtonName(e.button.button);
+            if (!name.empty()) key(name, down);
+            return;
+        }
+        case SDL_MOUSEWHEEL: {
+            const float y = static_cast<float>(e.wheel.y);
+            wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
+            return;
+        }
+        case SDL_CONTROLLERDEVICEADDED: {
+            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+                const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+                if (controllers_.count(id)) {
+                    SDL_GameControllerClose(pad);
+                } else {
+                    controllers_[id] = pad;
+                    engine_.log().info(std::string("controller connected: ") +
+                                       (SDL_GameControllerName(pad) ? SDL_GameControllerName(pad) : "unnamed"));
+                }
+            }
+            return;
+        }
+        case SDL_CONTROLLERDEVICEREMOVED: {
+            auto it = controllers_.find(e.cdevice.which);
+            if (it != controllers_.end()) {
+                SDL_GameControllerClose(it->second);
+                controllers_.erase(it);
+                engine_.log().info("controller disconnected");
+            }
+            // Whatever it held must not stay held.
+            releaseAll();
+            return;
+        }
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            return;
+        case SDL_CONTROLLERAXISMOTION:
+            controllerAxis(e.caxis.axis, e.caxis.value);
+            return;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                releaseAll();
+                setCaptured(false);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+void InputRouter::key(const std::string& name, bool down) {
+    if (const ActionDef* a = bindings_.actionOf(name)) {
+        action(*a, name, down);
+        return;
+    }
+    // A key some action has by default but no longer holds is silent: the player moved its job
+    // elsewhere. Any other key reaches the game's input map by its own name.
+    if (Bindings::isDefaultKey(name)) return;
+    Input& in = engine_.input();
+    auto it = std::find(rawHeld_.begin(), rawHeld_.end(), name);
+    if (down) {
+        if (it != rawHeld_.end()) return;
+        rawHeld_.push_back(name);
+        in.setButton(name, true);
+    } else {
+        if (it == rawHeld_.end()) return;
+        rawHeld_.erase(it);
+        in.setButton(name, false);
+    }
+}
+
+void InputRouter::action(const ActionDef& a, const std::string& source, bool down) {
+    std::vector<std::string>& sources = held_[a.name];
+    const bool wasHeld = !sources.empty();
+    auto it = std::find(sources.begin(), sources.end(), source);
+    if (down && it == sources.end()) sources.push_back(source);
+    if (!down && it != sources.end()) sources.erase(it);
+    const bool isHeld = !sources.empty();
+    if (sources.empty()) held_.erase(a.name);
+    if (wasHeld == isHeld) return;
+
+    Input& in = engine_.input();
+    switch (a.kind) {
+        case ActionKind::Button:
+            in.setButton(a.target, isHeld);
+            break;
+        case ActionKind::Axis: {
+            // Both directions of one axis: opposite keys cancel out.
+            float value = 0;
+            for (const ActionDef& other : Bindings::actions()) {
+                if (other.kind == ActionKind::Axis && other.target == a.target && held_.count(other.name)) {
+                    value += other.sign;
+                }
+            }
+            in.setAxis(a.target, std::clamp(value, -1.0f, 1.0f));
+            break;
+        }
+        case ActionKind::Operation:
+            callOps(a, isHeld ? a.downOps : a.upOps);
+            break;
+    }
+}
+
+void InputRouter::callOps(const ActionDef& a, const std::vector<std::string>& ops) {
+    if (ops.empty()) return;
+    Component* target = nullptr;
+    engine_.scene().forEachObject([&](GameObject& go) {
+        if (!target) target = go.getComponent(a.target);
+    });
+    // Scenes without the HUD (the menus) simply have nothing to press.
+    if (!target) return;
+    for (const std::string& name : ops) {
+        const OpInfo* op = target->typeInfo().findOp(name);
+        std::string err;
+        if (!op) {
+            engine_.log().error("key " + a.name + ": " + a.target + " has no operation " + name);
+        } else if (op->arity != 0) {
+            engine_.log().error("key " + a.name + ": " + a.target + "." + name + " wants an argument");
+        } else if (!op->call(*target, {}, err)) {
+            engine_.log().error("key " + a.name + ": " + a.target + "." + name + ": " + err);
+        }
+    }
+}
+
+void InputRouter::controllerButton(Uint8 button, bool down) {
+    // The engine numbers controller buttons the way the common desktop pad layout does.
+    int index = -1;
+    switch (button) {
+        case SDL_CONTROLLER_BUTTON_A: index = 0; break;
+        case SDL_CONTROLLER_BUTTON_B: index = 1; break;
+        case SDL_CONTROLLER_BUTTON_X: index = 2; break;
+        case SDL_CONTROLLER_BUTTON_Y: index = 3; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: index = 4; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: index = 5; break;
+        case SDL_CONTROLLER_BUTTON_BACK: index = 6; break;
+        case SDL_CONTROLLER_BUTTON_START: index = 7; break;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK: index = 8; break;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK: index = 9; break;
+        case SDL_CONTROLLER_BUTTON_GUIDE: index = 10; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP: dpad_[0] = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dpad_[1] = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_[2] = down; break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: dpad_[3] = down; break;
+        default: return;
+    }
+    Input& in = engine_.input();
+    if (index >= 0) {
+        in.setButton("joystick button " + std::to_string(index), down);
+        return;
+    }
+    in.setAxis("dpad y", (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f));
+    in.setAxis("dpad x", (dpad_[3] ? 1.0f : 0.0f) - (dpad_[2] ? 1.0f : 0.0f));
+}
+
+void InputRouter::controllerAxis(Uint8 axis, Sint16 value) {
+    Input& in = engine_.input();
+    const float v = stick(value);
+    switch (axis) {
+        // SDL's sticks point down for positive y; the game's point up.
+        case SDL_CONTROLLER_AXIS_LEFTX: in.setAxis("left stick x", v); break;
+        case SDL_CONTROLLER_AXIS_LEFTY: in.setAxis("left stick y", -v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTX: in.setAxis("right stick x", v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: in.setAxis("right stick y", -v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setAxis("left trigger", v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+            in.setAxis("right trigger", v);
+            const bool firing = triggerFiring_ ? v > kTriggerRelease : v > kTriggerFire;
+            if (firing != triggerFiring_) {
+                triggerFiring_ = firing;
+                if (const ActionDef* fire = Bindings::findAction("Fire")) action(*fire, "right trigger", firing);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+void InputRouter::beginFrame() {
+    // Mouse motion is a per-frame amount: this frame's movement, 0 when the mouse rested.
+    Input& in = engine_.input();
+    const float s = bindings_.mouseSensitivity();
+    in.setAxis("mouse x", lookX_ * s);
+    in.setAxis("mouse y", lookY_ * s);
+    in.setAxis("mouse wheel", wheel_);
+    lookX_ = lookY_ = wheel_ = 0;
+}
+
+// ClientInput -------------------------------------------------------------------------------------
+
+struct ClientInput::State {
+    explicit State(Engine& engine) : router(engine, Bindings::defaultFile()) {}
+    InputRouter router;
+};
+
+ClientInput::ClientInput(Engine& engine) : state_(std::make_unique<State>(engine)) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    routers()[this] = &state_->router;
+}
+
+ClientInput::~ClientInput() {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    routers().erase(this);
+}
+
+void ClientInput::onEvent(const SDL_Event& e) { state_->router.onEvent(e); }
+void ClientInput::beginFrame() { state_->router.beginFrame(); }
+bool ClientInput::settingsOpen() const { return state_->router.settingsOpen(); }
+
+InputRouter& routerOf(ClientInput& input) {
+    std::lock_guard<std::mutex> lock(tableMutex());
+    return *routers().at(&input);
+}
+
+}  // namespace sr::client

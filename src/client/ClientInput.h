@@ -1,0 +1,78 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "client/Bindings.h"
+#include "client/ClientParts.h"
+
+namespace sr {
+class UiSystem;
+}
+
+namespace sr::client {
+
+// Engine key name of an SDL key ("a", "left shift", "f1"), or empty for keys the engine has no
+// name for.
+std::string keyName(SDL_Keycode key);
+// "mouse 0" for the left button, "mouse 1" right, "mouse 2" middle, then the side buttons.
+std::string mouseButtonName(Uint8 sdlButton);
+
+// Everything behind ClientInput: device events to the engine's Input and the HUD's operations.
+class InputRouter {
+public:
+    InputRouter(Engine& engine, std::filesystem::path bindingsFile);
+    ~InputRouter();
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+
+    void onEvent(const SDL_Event& e);
+    void beginFrame();
+
+    Bindings& bindings() { return bindings_; }
+    void saveBindings();
+
+    bool settingsOpen() const { return settingsOpen_; }
+    void setSettingsOpen(bool open);
+    // Relative mouse look; otherwise the pointer clicks and drags the on-screen controls.
+    bool captured() const { return captured_; }
+    void setCaptured(bool captured);
+    // Lets go of everything held (focus lost, a screen opened over the game).
+    void releaseAll();
+
+private:
+    UiSystem& pointerUi();
+    void key(const std::string& name, bool down);
+    void action(const ActionDef& a, const std::string& source, bool down);
+    void callOps(const ActionDef& a, const std::vector<std::string>& ops);
+    void controllerButton(Uint8 button, bool down);
+    void controllerAxis(Uint8 axis, Sint16 value);
+    glm::vec2 screenPoint(Uint32 windowId, int x, int y) const;
+
+    Engine& engine_;
+    std::filesystem::path file_;
+    Bindings bindings_;
+    // Held sources of each held action ("w", "up", "right trigger").
+    std::map<std::string, std::vector<std::string>> held_;
+    // Raw device keys passed straight to Input and not yet released.
+    std::vector<std::string> rawHeld_;
+    std::map<SDL_JoystickID, SDL_GameController*> controllers_;
+    std::array<bool, 4> dpad_{};  // up, down, left, right
+    bool triggerFiring_ = false;
+    bool settingsOpen_ = false;
+    bool captured_ = false;
+    bool touching_ = false;
+    float lookX_ = 0, lookY_ = 0, wheel_ = 0;
+};
+
+InputRouter& routerOf(ClientInput& input);
+
+}  // namespace sr::client

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+
+#include "platform/engine.h"
+
+namespace sr::client {
+
+struct ClientOptions {
+    // Frames to run, then quit; negative runs until the window closes.
+    long frames = -1;
+    // Written after the last frame; with it the engine steps at a fixed 1/60 s so the picture
+    // does not depend on how fast the machine draws.
+    std::string screenshot;
+    // Print the mean time of a drawn frame on exit.
+    bool reportFrameTime = false;
+};
+
+// Opens the window and runs the game in it until it closes, the game quits or the frames run
+// out. The scene must be loaded already. Returns the process exit code; a window or GL failure
+// is reported on stderr with code 3.
+int runClient(Engine& engine, const ClientOptions& options);
+
+}  // namespace sr::client

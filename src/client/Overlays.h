@@ -1,0 +1,42 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+
+#include "client/UiRenderer.h"
+#include "platform/engine.h"
+
+namespace sr::client {
+
+// What the client draws over the game for the simulated device: house-ad interstitials (closed
+// by their close button once it appears), the rewarded "video", the banner, the exit dialog and
+// toasts; and the kit's full-screen effects (screen fade, pain flash).
+class Overlays {
+public:
+    // Real seconds before an interstitial's close button appears.
+    static constexpr float kCloseButtonSeconds = 2.0f;
+
+    explicit Overlays(Engine& engine);
+
+    // True when an overlay took the event (a modal one takes every click).
+    bool onEvent(const SDL_Event& e, int widthPx, int heightPx);
+    void drawScreenEffects(Scene& scene, UiRenderer& ui);
+    void draw(UiRenderer& ui);
+
+    bool interstitialOpen() const { return interstitialOpen_; }
+    bool closeButtonShown() const;
+    // In reference pixels of the 1280x720 canvas.
+    static Rect closeButtonRect();
+    static Rect exitYesRect();
+    static Rect exitNoRect();
+
+private:
+    void notice();
+    Engine& engine_;
+    std::size_t seenInterstitials_ = 0;
+    bool interstitialOpen_ = false;
+    double interstitialSince_ = 0;
+};
+
+}  // namespace sr::client

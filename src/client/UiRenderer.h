@@ -1,0 +1,62 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "client/Gl.h"
+#include "client/GlyphAtlas.h"
+#include "client/Painter.h"
+#include "platform/engine.h"
+
+namespace sr::client {
+
+// The 2D layer over the world: the scene's canvases, the client's own overlays and screens. All
+// of a frame's rectangles and glyphs go into one vertex batch drawn with one texture (the glyph
+// atlas, whose solid corner serves the plain rectangles).
+//
+// As a Painter it takes reference pixels of the 1280x720 canvas and scales them to the window
+// the way a canvas does (halfway between keeping the width and keeping the height).
+class UiRenderer final : public Painter {
+public:
+    UiRenderer() = default;
+    ~UiRenderer() override;
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool init(std::string& error);
+    void begin(int widthPx, int heightPx);
+    // Every image and text of the scene's active canvases, in their drawing order.
+    void drawCanvases(Scene& scene);
+    void flush();
+
+    // Screen pixels from the bottom-left corner.
+    void rectPx(float x, float y, float w, float h, const Color& c);
+    // (x, y) is the left end of the baseline; `sizePx` the font size in screen pixels.
+    void textPx(float x, float y, float sizePx, std::string_view s, const Color& c);
+    void textInRect(const Rect& r, float sizePx, std::string_view s, TextAlignment align, const Color& c);
+    float textWidthPx(std::string_view s, float sizePx) const;
+
+    void rect(float x, float y, float w, float h, const Color& c) override;
+    void text(float x, float y, float size, std::string_view s, const Color& c) override;
+
+    // Screen pixels per reference pixel for the current window.
+    float scale() const { return scale_; }
+    const GlyphAtlas& atlas() const { return atlas_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v, r, g, b, a;
+    };
+    void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+
+    GlyphAtlas atlas_;
+    std::vector<Vertex> batch_;
+    GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
+    GLint uScreen_ = -1, uAtlas_ = -1;
+    std::size_t vboCapacity_ = 0;
+    int width_ = 1280, height_ = 720;
+    float scale_ = 1;
+};
+
+}  // namespace sr::client

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include "client/Bindings.h"
+#include "platform/engine/Log.h"
+
+namespace sr::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+class BindingsFile : public ::testing::Test {
+protected:
+    BindingsFile() {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() /
+              ("strongroom-bindings-" + std::to_string(::getpid()) + "-" + info->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        file = dir / "strongroom" / "bindings.json";
+        log.toStderr = false;
+    }
+    ~BindingsFile() override { fs::remove_all(dir); }
+
+    fs::path dir, file;
+    Log log;
+};
+
+TEST(Bindings, DefaultsAreTheDesktopLayout) {
+    const Bindings b;
+    const std::pair<const char*, const char*> cases[] = {
+        {"Move Forward", "w"}, {"Move Back", "s"},   {"Move Left", "a"},        {"Move Right", "d"},
+        {"Fire", "mouse 0"},   {"Zoom", "mouse 1"},  {"Reload", "r"},           {"Crouch", "c"},
+        {"Sprint", "left shift"}, {"Jump", "space"}, {"Lean Left", "q"},        {"Lean Right", "e"},
+        {"Weapon 1", "1"},     {"Weapon 2", "2"},    {"Weapon 3", "3"},         {"Heal", "h"},
+        {"Pause", "escape"},
+    };
+    for (const auto& [action, key] : cases) {
+        SCOPED_TRACE(action);
+        ASSERT_FALSE(b.keys(action).empty());
+        EXPECT_EQ(b.keys(action).front(), key);
+        ASSERT_NE(b.actionOf(key), nullptr);
+        EXPECT_EQ(b.actionOf(key)->name, action);
+    }
+    EXPECT_FLOAT_EQ(b.mouseSensitivity(), 1.0f);
+}
+
+TEST(Bindings, BindTakesTheKeyFromItsOldActionAndRefusesNonsense) {
+    Bindings b;
+    ASSERT_TRUE(b.bind("Reload", "H"));
+    EXPECT_EQ(b.keys("Reload"), std::vector<std::string>{"h"});
+    EXPECT_TRUE(b.keys("Heal").empty());
+    EXPECT_EQ(b.actionOf("r"), nullptr);
+    EXPECT_EQ(b.actionOf("h")->name, "Reload");
+
+    EXPECT_FALSE(b.bind("Reload", "not a key"));
+    EXPECT_FALSE(b.bind("Teleport", "t"));
+    EXPECT_EQ(b.keys("Reload"), std::vector<std::string>{"h"});
+
+    b.resetToDefaults();
+    EXPECT_EQ(b.actionOf("h")->name, "Heal");
+}
+
+TEST(Bindings, SensitivityStaysInItsRange) {
+    Bindings b;
+    b.setMouseSensitivity(100);
+    EXPECT_FLOAT_EQ(b.mouseSensitivity(), Bindings::kMaxSensitivity);
+    b.setMouseSensitivity(-1);
+    EXPECT_FLOAT_EQ(b.mouseSensitivity(), Bindings::kMinSensitivity);
+    b.setMouseSensitivity(std::nanf(""));
+    EXPECT_FLOAT_EQ(b.mouseSensitivity(), Bindings::kMinSensitivity);
+}
+
+TEST_F(BindingsFile, SavedTableLoadsBackTheSame) {
+    Bindings b;
+    b.bind("Jump", "mouse 2");
+    b.bind("Fire", "return");
+    b.setMouseSensitivity(2.5f);
+    ASSERT_TRUE(b.save(file, log));  // makes the directory
+
+    Bindings back;
+    ASSERT_TRUE(back.load(file, log));
+    EXPECT_EQ(back.keys("Jump"), std::vector<std::string>{"mouse 2"});
+    EXPECT_EQ(back.keys("Fire"), std::vector<std::string>{"return"});
+    EXPECT_FLOAT_EQ(back.mouseSensitivity(), 2.5f);
+    EXPECT_EQ(back.toJson(), b.toJson());
+    EXPECT_TRUE(log.history().empty());
+}
+
+TEST_F(BindingsFile, MissingFileKeepsDefaultsQuietly) {
+    Bindings b;
+    EXPECT_TRUE(b.load(file, log));
+    EXPECT_EQ(b.toJson(), Bindings().toJson());
+    EXPECT_TRUE(log.history().empty());
+}
+
+TEST_F(BindingsFile, PartialFileKeepsDefaultsForTheRestAndItsKeysWin) {
+    // "r" was Reload's by default; given to Jump it is Jump's alone.
+    writeFile(file, R"({"actions": {"Jump": ["r"]}})");
+    Bindings b;
+    ASSERT_TRUE(b.load(file, log));
+    EXPECT_EQ(b.actionOf("r")->name, "Jump");
+    EXPECT_TRUE(b.keys("Reload").empty());
+    EXPECT_EQ(b.keys("Crouch").front(), "c");
+    EXPECT_FLOAT_EQ(b.mouseSensitivity(), 1.0f);
+}
+
+TEST_F(BindingsFile, DamagedFileIsSetAsideAndDefaultsUsed) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"{\"actions\": {", "not valid JSON"},
+        {"[1, 2]", "expected an object"},
+        {R"({"actions": {"Teleport": ["t"]}})", "actions.\"Teleport\": no such action"},
+        {R"({"actions": {"Jump": ["warp key"]}})", "actions.\"Jump\"[0]: \"warp key\" is not a key name"},
+        {R"({"actions": {"Jump": "space"}})", "expected a list of key names"},
+        {R"({"mouseSensitivity": "fast"})", "\"mouseSensitivity\" must be a number"},
+        {R"({"colour": 3})", "unknown entry \"colour\""},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ++n;
+        writeFile(file, c.text);
+        log.clearHistory();
+        Bindings b;
+        b.bind("Jump", "x");
+        EXPECT_FALSE(b.load(file, log));
+        EXPECT_EQ(b.toJson(), Bindings().toJson());
+        // Never overwritten: each damaged file gets the next number.
+        const fs::path aside = file.string() + ".damaged-" + std::to_string(n);
+        EXPECT_FALSE(fs::exists(file));
+        ASSERT_TRUE(fs::exists(aside));
+        EXPECT_EQ(readFile(aside), c.text);
+        EXPECT_TRUE(log.contains(file.string() + ": ")) << (log.history().empty() ? "" : log.history().back());
+        EXPECT_TRUE(log.contains(c.error)) << (log.history().empty() ? "" : log.history().back());
+        EXPECT_TRUE(log.contains(aside.string()));
+    }
+}
+
+TEST_F(BindingsFile, FileLivesUnderTheConfigHome) {
+    const char* oldXdg = std::getenv("XDG_CONFIG_HOME");
+    const std::string savedXdg = oldXdg ? oldXdg : "";
+    const std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    EXPECT_EQ(Bindings::defaultFile(), dir / "strongroom" / "bindings.json");
+    ::setenv("XDG_CONFIG_HOME", "", 1);
+    ::setenv("HOME", "/home/someone", 1);
+    EXPECT_EQ(Bindings::defaultFile(), fs::path("/home/someone/.config/strongroom/bindings.json"));
+
+    if (oldXdg) {
+        ::setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    } else {
+        ::unsetenv("XDG_CONFIG_HOME");
+    }
+    ::setenv("HOME", savedHome.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace sr::client
