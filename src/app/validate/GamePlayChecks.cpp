@@ -12,6 +12,7 @@
 #include "app/validate/NavigationChecks.h"
 #include "app/validate/Report.h"
 #include "app/validate/SceneFiles.h"
+#include "game/mission/uiHandler.h"
 
 namespace sr::app::validate {
 
@@ -30,27 +31,6 @@ constexpr int kFirstStealthControl = 0;
 constexpr int kSecondStealthControl = 3;
 constexpr std::size_t kControlEntries = 8;  // entry 7 holds the health-pack button
 constexpr std::size_t kResumeTexts = 3;
-
-const std::array<const char*, kLevels> kObjectives = {
-    "Take out the Robber without being caught.",
-    "Turn off the lights and Get the documents from the vault safely before robbers catch you.",
-    "Eliminate the Robbers before they catch you.",
-    "Take down the Robbers harassing people to clear the lobby.",
-    "Target the Robbers in the stairs to make your way up.",
-    "Eliminate the Robbers on First Floor Corridor to secure it.",
-    "Take out the Robbers and enter the room.",
-    "Take down the robbers before they target you.",
-    "Safely rescue the men in 2 rooms",
-    "You have the Vault code,Eliminate the Guards and Gangsters.",
-    "Locate and clear out the stairs.",
-    "Clear the 2nd floor stairs & the corridor.",
-    "Recover the 2nd floor and knock off all the robbers.",
-    "Some more robbers are left. Get rid of them!",
-    "Save the hostage in the given time.",
-    "Get back to the first floor while wiping out everyone on the way.",
-    "Get rid of the robbers and sound the alarm.",
-    "Get rid of the robbers in one go.",
-};
 
 // Mission audio players the gameplay scene needs (the two menu musics belong to "MainMenu").
 constexpr const char* kMissionSounds[] = {
@@ -204,10 +184,11 @@ void checkHud(Check& k) {
         k.add(fieldPlace(*hud, "objectiveTexts"),
               "has " + std::to_string(texts.size()) + " entries, one per level (18)");
     }
-    for (std::size_t n = 0; n < std::min<std::size_t>(texts.size(), kLevels); ++n) {
-        if (texts[n] != kObjectives[n]) {
+    const auto& objectives = game::uiHandler::builtInObjectiveTexts();
+    for (std::size_t n = 0; n < std::min({texts.size(), objectives.size(), std::size_t{kLevels}}); ++n) {
+        if (texts[n] != objectives[n]) {
             k.add(fieldPlace(*hud, "objectiveTexts") + "[" + std::to_string(n) + "]",
-                  "is \"" + texts[n] + "\", level " + std::to_string(n) + "'s objective is \"" + kObjectives[n] + "\"");
+                  "is \"" + texts[n] + "\", level " + std::to_string(n) + "'s objective is \"" + objectives[n] + "\"");
         }
     }
     const auto controls = objectListField(*hud, "controls");

@@ -56,27 +56,32 @@ constexpr const char* kHostageKilled = "You killed an innocent";
 
 }  // namespace
 
+const std::vector<std::string>& uiHandler::builtInObjectiveTexts() {
+    static const std::vector<std::string> texts{
+        "Take out the Robber without being caught.",
+        "Turn off the lights and Get the documents from the vault safely before robbers catch you.",
+        "Eliminate the Robbers before they catch you.",
+        "Take down the Robbers harassing people to clear the lobby.",
+        "Target the Robbers in the stairs to make your way up.",
+        "Eliminate the Robbers on First Floor Corridor to secure it.",
+        "Take out the Robbers and enter the room.",
+        "Take down the robbers before they target you.",
+        "Safely rescue the men in 2 rooms",
+        "You have the Vault code,Eliminate the Guards and Gangsters.",
+        "Locate and clear out the stairs.",
+        "Clear the 2nd floor stairs & the corridor.",
+        "Recover the 2nd floor and knock off all the robbers.",
+        "Some more robbers are left. Get rid of them!",
+        "Save the hostage in the given time.",
+        "Get back to the first floor while wiping out everyone on the way.",
+        "Get rid of the robbers and sound the alarm.",
+        "Get rid of the robbers in one go.",
+    };
+    return texts;
+}
+
 uiHandler::uiHandler()
-    : objectiveTexts{
-          "Take out the Robber without being caught.",
-          "Turn off the lights and Get the documents from the vault safely before robbers catch you.",
-          "Eliminate the Robbers before they catch you.",
-          "Take down the Robbers harassing people to clear the lobby.",
-          "Target the Robbers in the stairs to make your way up.",
-          "Eliminate the Robbers on First Floor Corridor to secure it.",
-          "Take out the Robbers and enter the room.",
-          "Take down the robbers before they target you.",
-          "Safely rescue the men in 2 rooms",
-          "You have the Vault code,Eliminate the Guards and Gangsters.",
-          "Locate and clear out the stairs.",
-          "Clear the 2nd floor stairs & the corridor.",
-          "Recover the 2nd floor and knock off all the robbers.",
-          "Some more robbers are left. Get rid of them!",
-          "Save the hostage in the given time.",
-          "Get back to the first floor while wiping out everyone on the way.",
-          "Get rid of the robbers and sound the alarm.",
-          "Get rid of the robbers in one go.",
-      },
+    : objectiveTexts(builtInObjectiveTexts()),
       hintTexts{
           "HINT: USE HEALTH PACKS TO POWER UP.",
           "HINT: RELOAD YOUR GUN BEFORE ENTERING IN A ROOM.",

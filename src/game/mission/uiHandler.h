@@ -113,6 +113,9 @@ public:
     Ref<GameObject> timerImage;
     Ref<Text> objText;
     std::vector<std::string> objectiveTexts;
+    // The objective of each level, in level order, as a new HUD starts with them (the content
+    // check holds a scene's list against it).
+    static const std::vector<std::string>& builtInObjectiveTexts();
     bool buttonPressed = false;
     Ref<GameObject> resumePause;
     Ref<GameObject> homePause;
