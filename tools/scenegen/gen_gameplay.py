@@ -16,7 +16,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 
-from scenegen import dressing, skeleton, skeleton_assets, skeleton_building, special  # noqa: E402
+from scenegen import dressing, skeleton, skeleton_assets, skeleton_building, setpiece_levels  # noqa: E402
 
 try:
     from scenegen import levels as ordinary  # noqa: E402
@@ -66,15 +66,15 @@ def build_scene():
     hud_children = []
     links = {}
     for n in range(skeleton.LEVEL_COUNT):
-        if n in special.BUILDERS:
-            obj, hud, ln = special.BUILDERS[n]()
+        if n in setpiece_levels.BUILDERS:
+            obj, hud, ln = setpiece_levels.BUILDERS[n]()
             hud_children += hud
             links.update(ln)
-            problems = special.check_start_safety(obj)
+            problems = setpiece_levels.check_start_safety(obj)
             if n == 17:
                 for stage in obj["children"][1]["children"]:
                     p = stage["children"][0]["transform"]["position"]
-                    problems += special.check_start_safety(stage, (p[0], p[2]))
+                    problems += setpiece_levels.check_start_safety(stage, (p[0], p[2]))
             if problems:
                 raise SystemExit("gen_gameplay: robbers the start would meet:\n  " + "\n  ".join(problems))
         else:
@@ -84,10 +84,10 @@ def build_scene():
         levels.append(obj)
     if ordinary is not None and getattr(ordinary, "TOTAL_CRIMINALS", skeleton.TOTAL_CRIMINALS) != skeleton.TOTAL_CRIMINALS:
         raise SystemExit("gen_gameplay: the ordinary levels count other robber totals than the controller")
-    if sum(special.STAGE_COUNTS) != skeleton.TOTAL_CRIMINALS[17]:
+    if sum(setpiece_levels.STAGE_COUNTS) != skeleton.TOTAL_CRIMINALS[17]:
         raise SystemExit("gen_gameplay: level 17's stages do not add up to its total")
 
-    gm = skeleton.game_manager(special.STAGE_COUNTS, links["specialLevel"], links["CriminalsLevel2"],
+    gm = skeleton.game_manager(setpiece_levels.STAGE_COUNTS, links["specialLevel"], links["CriminalsLevel2"],
                                links["CutsceneSwitch"],
                                {k: links[k] for k in ("cutScene", "gangster", "bank")},
                                {k: links[k] for k in ("hostage", "criminal")})

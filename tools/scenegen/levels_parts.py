@@ -72,7 +72,7 @@ class Profile:
 
 
 def robber(path, x, z, yaw, profile, faction=2, route=None, first_waypoint=1, patrol_once=False,
-           walk_on_patrol=True, hunt=False, once=False, alert=False):
+           walk_on_patrol=True, hunt=False, once=False, alert=False, footsteps=("NpcStep1", "NpcStep2")):
     """One armed robber at `path` (its full scene path; the last part is its name).
 
     `alert` sets the sight gate at once: the robber sees the player anywhere inside its search
@@ -92,7 +92,7 @@ def robber(path, x, z, yaw, profile, faction=2, route=None, first_waypoint=1, pa
         "runSpeed": profile.run_speed,
         "walkStepTime": 0.6,
         "runStepTime": 0.35,
-        "footSteps": [{"sound": "NpcStep1"}, {"sound": "NpcStep2"}],
+        "footSteps": [{"sound": step} for step in footsteps],
     }
     if once:
         ai["once"] = True

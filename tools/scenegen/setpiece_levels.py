@@ -4,9 +4,17 @@ locker), 14 (door breach against the clock), 16 (alarm finale) and 17 (stages).
 Each builder returns (level object, HUD children it needs, links the mission controller holds).
 """
 
-from scenegen import layout
-from scenegen.special_parts import Profile, box_volume, door_plug, robber, start_point, place, vec
+from scenegen import layout, levels_parts
+from scenegen.levels_parts import Profile, box_volume, door_plug, start_point, place, vec
 from scenegen.skeleton import GAME_HANDLER, SOUND_HANDLER, UI_HANDLER, FADE_TEMPLATE, tap_image, label, rect
+
+# The set-piece robbers walk on three footstep sounds.
+SETPIECE_STEPS = ("NpcStep1", "NpcStep2", "NpcStep3")
+
+
+def robber(path, x, z, yaw, profile, faction=2):
+    """One armed robber holding his post at `path`."""
+    return levels_parts.robber(path, x, z, yaw, profile, faction=faction, footsteps=SETPIECE_STEPS)
 
 # The stealth missions' robbers: one faction, so no robber ever fires at another (any robber's
 # shot is the detection that fails the mission).
