@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <string>
+
+#include "RunGame.h"
 
 // The bot runs as a player would start the game: the real binary, a fresh data directory, the
 // test bank's menus and missions.
@@ -15,10 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Result {
-    int code;
-    std::string output;
-};
+using Result = sr::test::GameRun;
 
 fs::path scratchRoot() { return fs::temp_directory_path() / ("sr-autoplay-" + std::to_string(::getpid())); }
 
@@ -42,16 +38,8 @@ fs::path freshDataDir(const std::string& name) {
 const fs::path kBankContent = fs::path(STRONGROOM_FIXTURES_DIR) / "game" / "content";
 
 Result autoplay(const std::string& mode, const fs::path& dataDir, const fs::path& content = kBankContent) {
-    const std::string cmd = std::string(STRONGROOM_BINARY) + " --headless --seed 1 --autoplay " + mode + " --content " +
-                            content.string() + " --data-dir " + dataDir.string() + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return sr::test::runGame("--headless --seed 1 --autoplay " + mode + " --content " + content.string() +
+                             " --data-dir " + dataDir.string());
 }
 
 // The test bank with "gamePlay" standing for another of its scenes (the takedown bank, the

@@ -1,9 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RunGame.h"
 #include "app/validate/Validator.h"
 
 namespace {
@@ -351,13 +349,9 @@ TEST(Validator, EachBreakageGivesItsOwnMessage) {
 // Through the command line, as content authors run it: the exit code tells a script the result.
 TEST(Validator, CommandLineExitsOneOnProblemsAndZeroWithout) {
     auto run = [](const fs::path& dir, std::string& output) {
-        const std::string cmd = std::string(STRONGROOM_BINARY) + " --validate --content " + dir.string() + " 2>&1";
-        FILE* p = popen(cmd.c_str(), "r");
-        if (!p) return -1;
-        std::array<char, 4096> buf{};
-        while (std::fgets(buf.data(), buf.size(), p)) output += buf.data();
-        const int status = pclose(p);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const sr::test::GameRun r = sr::test::runGame("--validate --content " + dir.string());
+        output = r.output;
+        return r.code;
     };
     std::string clean;
     EXPECT_EQ(run(kValid, clean), 0) << clean;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace sr::test {
+
+struct GameRun {
+    int code = -1;       // the exit code, -1 when the program did not exit normally
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the real `strongroom` with these arguments (a shell word list), as a player or a script
+// starts it.
+inline GameRun runGame(const std::string& args) {
+    const std::string cmd = std::string(STRONGROOM_BINARY) + " " + args + " 2>&1";
+    GameRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
+    const int status = pclose(p);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+}  // namespace sr::test
