@@ -7,6 +7,57 @@
 
 namespace sr::client {
 
+namespace {
+
+// The characters the atlas holds besides ASCII.
+constexpr std::pair<char32_t, char32_t> kExtraRanges[] = {
+    {0x00A0, 0x017F},  // Latin-1 Supplement, Latin Extended-A
+    {0x2010, 0x2026},  // dashes, quotes, bullet, ellipsis
+    {0x20AC, 0x20AC},  // euro
+    {0x2122, 0x2122},  // trade mark
+};
+
+}  // namespace
+
+char32_t GlyphAtlas::nextCodePoint(std::string_view s, std::size_t& i) {
+    constexpr char32_t kReplacement = 0xFFFD;
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    const unsigned char b0 = byte(i);
+    int extra = 0;
+    char32_t cp = 0, min = 0;
+    if (b0 < 0x80) {
+        ++i;
+        return b0;
+    } else if ((b0 & 0xE0) == 0xC0) {
+        extra = 1, cp = b0 & 0x1F, min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        extra = 2, cp = b0 & 0x0F, min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        extra = 3, cp = b0 & 0x07, min = 0x10000;
+    } else {
+        ++i;
+        return kReplacement;
+    }
+    if (i + static_cast<std::size_t>(extra) >= s.size()) {
+        ++i;
+        return kReplacement;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char b = byte(i + static_cast<std::size_t>(k));
+        if ((b & 0xC0) != 0x80) {
+            ++i;
+            return kReplacement;
+        }
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++i;
+        return kReplacement;
+    }
+    i += static_cast<std::size_t>(extra) + 1;
+    return cp;
+}
+
 bool GlyphAtlas::build(const std::string& fontFile, int pixelSize, std::string& error) {
     if (!TTF_WasInit() && TTF_Init() != 0) {
         error = std::string("font system: ") + TTF_GetError();
@@ -30,10 +81,19 @@ bool GlyphAtlas::build(const std::string& fontFile, int pixelSize, std::string& 
         int x, y;
     };
     std::vector<Place> places;
-    for (int c = kFirst; c <= kLast; ++c) {
-        SDL_Surface* s = TTF_RenderGlyph_Blended(font, static_cast<Uint16>(c), SDL_Color{255, 255, 255, 255});
+    codes_.clear();
+    for (char32_t c = kAsciiFirst; c <= kAsciiLast; ++c) codes_.push_back(c);
+    for (const auto& [first, last] : kExtraRanges) {
+        for (char32_t c = first; c <= last; ++c) {
+            if (TTF_GlyphIsProvided32(font, static_cast<Uint32>(c))) codes_.push_back(c);
+        }
+    }
+    glyphs_.assign(codes_.size(), Glyph{});
+    for (std::size_t i = 0; i < codes_.size(); ++i) {
+        const Uint32 c = static_cast<Uint32>(codes_[i]);
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, c, SDL_Color{255, 255, 255, 255});
         int adv = 0;
-        TTF_GlyphMetrics(font, static_cast<Uint16>(c), nullptr, nullptr, nullptr, nullptr, &adv);
+        TTF_GlyphMetrics32(font, c, nullptr, nullptr, nullptr, nullptr, &adv);
         const int w = s ? s->w : 0;
         if (x + w + pad > width_) {
             x = 0;
@@ -41,7 +101,7 @@ bool GlyphAtlas::build(const std::string& fontFile, int pixelSize, std::string& 
         }
         rendered.push_back(s);
         places.push_back({x, y});
-        Glyph& g = glyphs_[static_cast<std::size_t>(c - kFirst)];
+        Glyph& g = glyphs_[i];
         g.width = static_cast<float>(w);
         g.height = static_cast<float>(s ? s->h : cellH);
         g.advance = static_cast<float>(adv);
@@ -80,17 +140,16 @@ bool GlyphAtlas::build(const std::string& fontFile, int pixelSize, std::string& 
     return true;
 }
 
-const GlyphAtlas::Glyph& GlyphAtlas::glyph(unsigned char c) const {
-    if (c < kFirst || c > kLast) c = '?';
-    return glyphs_[static_cast<std::size_t>(c - kFirst)];
+const GlyphAtlas::Glyph& GlyphAtlas::glyph(char32_t c) const {
+    if (c >= kAsciiFirst && c <= kAsciiLast) return glyphs_[c - kAsciiFirst];
+    const auto it = std::lower_bound(codes_.begin(), codes_.end(), c);
+    if (it != codes_.end() && *it == c) return glyphs_[static_cast<std::size_t>(it - codes_.begin())];
+    return glyphs_['?' - kAsciiFirst];
 }
 
 float GlyphAtlas::measure(std::string_view line) const {
     float w = 0;
-    for (char c : line) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
-        w += glyph(static_cast<unsigned char>(c)).advance;
-    }
+    for (std::size_t i = 0; i < line.size();) w += glyph(nextCodePoint(line, i)).advance;
     return w;
 }
 

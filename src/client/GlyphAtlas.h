@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sr::client {
 
-// The printable ASCII glyphs of one font, rendered once by SDL2_ttf into a single-channel
-// image. Texts use it at any size by scaling from the size it was rendered at. The atlas's
+// The glyphs of one font for printable ASCII, Latin-1, Latin Extended-A and the common
+// typographic marks (dashes, curly quotes, bullet, ellipsis, euro), rendered once by SDL2_ttf
+// into a single-channel image, so a downloaded text or a player's name in a European language
+// reads as written. Texts use it at any size by scaling from the size it was rendered at. The atlas's
 // top-left pixel is solid, so plain rectangles draw from the same texture in the same batch.
 class GlyphAtlas {
 public:
@@ -30,9 +31,13 @@ public:
     float lineHeight() const { return lineHeight_; }
     float ascent() const { return ascent_; }
     // Characters outside the atlas draw as '?'.
-    const Glyph& glyph(unsigned char c) const;
-    // Width of one line at the rendered size. A multi-byte UTF-8 character counts once (as '?').
+    const Glyph& glyph(char32_t c) const;
+    // Width of one line of UTF-8 text at the rendered size.
     float measure(std::string_view line) const;
+    // The code point starting at s[i], moving i past it. A malformed or overlong sequence, a
+    // surrogate or a cut-off character gives U+FFFD and moves one byte, so bad text never stalls
+    // or reads past the end.
+    static char32_t nextCodePoint(std::string_view s, std::size_t& i);
     // Calls f(line) for each line the text takes in `maxWidth` (at the rendered size; 0: no
     // limit), breaking at newlines and wrapping at spaces. A word wider than the limit gets a
     // line of its own rather than being cut.
@@ -44,8 +49,10 @@ public:
     float solidV() const { return 0.5f / static_cast<float>(height_); }
 
 private:
-    static constexpr int kFirst = 32, kLast = 126;
-    std::array<Glyph, kLast - kFirst + 1> glyphs_{};
+    static constexpr char32_t kAsciiFirst = 32, kAsciiLast = 126;
+    // Sorted; the ASCII ones first, so those look up by offset.
+    std::vector<char32_t> codes_;
+    std::vector<Glyph> glyphs_;
     std::vector<unsigned char> pixels_;
     int width_ = 0, height_ = 0, pixelSize_ = 0;
     float lineHeight_ = 0, ascent_ = 0;

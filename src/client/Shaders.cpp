@@ -60,9 +60,12 @@ const char* const kUiFragmentShader = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uAtlas;
+uniform int uRgba;
 out vec4 fragColor;
 void main() {
-    fragColor = vColor * vec4(1.0, 1.0, 1.0, texture(uAtlas, vUv).r);
+    // The glyph atlas keeps coverage in its one channel; a sprite is a colour image tinted.
+    vec4 t = texture(uAtlas, vUv);
+    fragColor = uRgba == 1 ? vColor * t : vColor * vec4(1.0, 1.0, 1.0, t.r);
 }
 )";
 

@@ -1,5 +1,7 @@
 #include "client/UiRenderer.h"
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -15,9 +17,6 @@ namespace {
 constexpr int kAtlasPixelSize = 32;
 constexpr float kPressedShade = 0.75f;
 
-// Skips UTF-8 continuation bytes so a non-ASCII character shows once as '?'.
-bool isContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 }  // namespace
 
 UiRenderer::~UiRenderer() {
@@ -25,15 +24,21 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (texture_) glDeleteTextures(1, &texture_);
+    for (auto& [name, sprite] : sprites_) {
+        if (sprite.texture) glDeleteTextures(1, &sprite.texture);
+    }
 }
 
-bool UiRenderer::init(std::string& error) {
+bool UiRenderer::init(std::string& error, const std::filesystem::path& contentDir, Log* log) {
+    spriteDir_ = contentDir.empty() ? std::filesystem::path() : contentDir / "sprites";
+    log_ = log;
     if (!atlas_.build(GlyphAtlas::kDefaultFont, kAtlasPixelSize, error)) return false;
     static const char* const attributes[] = {"aPosition", "aUv", "aColor"};
     program_ = buildProgram(kUiVertexShader, kUiFragmentShader, attributes, 3, error);
     if (!program_) return false;
     uScreen_ = glGetUniformLocation(program_, "uScreen");
     uAtlas_ = glGetUniformLocation(program_, "uAtlas");
+    uRgba_ = glGetUniformLocation(program_, "uRgba");
 
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
@@ -57,6 +62,7 @@ bool UiRenderer::init(std::string& error) {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, r)));
     glBindVertexArray(0);
     batch_.reserve(6 * 4096);
+    segments_.reserve(64);
     return true;
 }
 
@@ -67,6 +73,73 @@ void UiRenderer::begin(int widthPx, int heightPx) {
     const float logH = std::log2(static_cast<float>(height_) / Canvas::kReferenceResolutionPx.y);
     scale_ = std::exp2((logW + logH) * 0.5f);
     batch_.clear();
+    segments_.clear();
+}
+
+void UiRenderer::useTexture(GLuint texture, bool rgba) {
+    if (!segments_.empty() && segments_.back().texture == texture) return;
+    if (!segments_.empty() && segments_.back().first == batch_.size()) {
+        segments_.back() = {texture, rgba, batch_.size()};
+        return;
+    }
+    segments_.push_back({texture, rgba, batch_.size()});
+}
+
+const UiRenderer::Sprite& UiRenderer::sprite(const std::string& name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    Sprite& out = sprites_[name];
+    const auto complain = [&](const std::string& what) {
+        if (log_) log_->warning("sprites/" + Log::printable(name) + ".png: " + what + "; drawing a plain rectangle");
+    };
+    // A sprite is a name, never a path: nothing outside the content's sprites can be read.
+    const bool plainName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    if (!plainName) {
+        complain("not a sprite name");
+        return out;
+    }
+    if (spriteDir_.empty()) {
+        complain("no content folder to load it from");
+        return out;
+    }
+    const std::string file = (spriteDir_ / (name + ".png")).string();
+    SDL_Surface* raw = IMG_Load(file.c_str());
+    if (!raw) {
+        complain(std::string("cannot read the image (") + IMG_GetError() + ")");
+        return out;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    if (!rgba) {
+        complain(std::string("cannot convert the image (") + SDL_GetError() + ")");
+        return out;
+    }
+    glGenTextures(1, &out.texture);
+    glBindTexture(GL_TEXTURE_2D, out.texture);
+    SDL_LockSurface(rgba);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rgba->pitch / 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, rgba->w, rgba->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba->pixels);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return out;
+}
+
+void UiRenderer::spritePx(const std::string& name, float x, float y, float w, float h, float fill, const Color& c) {
+    const Sprite& s = sprite(name);
+    if (!s.texture) {
+        rectPx(x, y, w * fill, h, c);
+        return;
+    }
+    if (w <= 0 || h <= 0 || fill <= 0 || c.a <= 0) return;
+    useTexture(s.texture, true);
+    // The image's top row is its first: v runs down the picture.
+    quad(x, y, x + w * fill, y + h, 0, 0, fill, 1, c);
+    useTexture(texture_, false);
 }
 
 void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c) {
@@ -84,6 +157,7 @@ void UiRenderer::quad(float x0, float y0, float x1, float y1, float u0, float v0
 
 void UiRenderer::rectPx(float x, float y, float w, float h, const Color& c) {
     if (w <= 0 || h <= 0 || c.a <= 0) return;
+    useTexture(texture_, false);
     const float u = atlas_.solidU(), v = atlas_.solidV();
     quad(x, y, x + w, y + h, u, v, u, v, c);
 }
@@ -94,12 +168,12 @@ float UiRenderer::textWidthPx(std::string_view s, float sizePx) const {
 
 void UiRenderer::textPx(float x, float y, float sizePx, std::string_view s, const Color& c) {
     if (c.a <= 0 || sizePx <= 0) return;
+    useTexture(texture_, false);
     const float k = sizePx / atlas_.pixelSize();
     const float top = y + atlas_.ascent() * k;
     float pen = x;
-    for (char ch : s) {
-        if (isContinuation(ch)) continue;
-        const GlyphAtlas::Glyph& g = atlas_.glyph(static_cast<unsigned char>(ch));
+    for (std::size_t i = 0; i < s.size();) {
+        const GlyphAtlas::Glyph& g = atlas_.glyph(GlyphAtlas::nextCodePoint(s, i));
         if (g.width > 0) quad(pen, top - g.height * k, pen + g.width * k, top, g.u0, g.v0, g.u1, g.v1, c);
         pen += g.advance * k;
     }
@@ -146,7 +220,11 @@ void UiRenderer::drawCanvases(Scene& scene) {
             if (const Button* b = item.object ? item.object->getComponent<Button>() : nullptr; b && b->pressed()) {
                 c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
             }
-            rectPx(r.min.x, r.min.y, r.size().x * fill, r.size().y, c);
+            if (item.image->sprite.empty()) {
+                rectPx(r.min.x, r.min.y, r.size().x * fill, r.size().y, c);
+            } else {
+                spritePx(item.image->sprite, r.min.x, r.min.y, r.size().x, r.size().y, fill, c);
+            }
         } else if (item.text && !item.text->text.empty()) {
             textInRect(r, static_cast<float>(item.text->fontSize) * item.scale, item.text->text, item.text->alignment,
                        item.text->color);
@@ -164,7 +242,6 @@ void UiRenderer::flush() {
     glUniform2f(uScreen_, static_cast<float>(width_), static_cast<float>(height_));
     glUniform1i(uAtlas_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     const std::size_t bytes = batch_.size() * sizeof(Vertex);
@@ -173,9 +250,17 @@ void UiRenderer::flush() {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboCapacity_), nullptr, GL_STREAM_DRAW);
     }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), batch_.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch_.size()));
+    for (std::size_t i = 0; i < segments_.size(); ++i) {
+        const Segment& seg = segments_[i];
+        const std::size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : batch_.size();
+        if (end <= seg.first) continue;
+        glBindTexture(GL_TEXTURE_2D, seg.texture);
+        glUniform1i(uRgba_, seg.rgba ? 1 : 0);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(seg.first), static_cast<GLsizei>(end - seg.first));
+    }
     glBindVertexArray(0);
     batch_.clear();
+    segments_.clear();
 }
 
 }  // namespace sr::client

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "client/Gl.h"
@@ -12,8 +14,9 @@
 namespace sr::client {
 
 // The 2D layer over the world: the scene's canvases, the client's own overlays and screens. All
-// of a frame's rectangles and glyphs go into one vertex batch drawn with one texture (the glyph
-// atlas, whose solid corner serves the plain rectangles).
+// of a frame's rectangles, glyphs and sprites go into one vertex buffer, drawn in as few calls as
+// the textures allow: the glyph atlas (whose solid corner serves the plain rectangles) and each
+// sprite's image. Sprites are the content's sprites/NAME.png, loaded on first use.
 //
 // As a Painter it takes reference pixels of the 1280x720 canvas and scales them to the window
 // the way a canvas does (halfway between keeping the width and keeping the height).
@@ -24,7 +27,8 @@ public:
     UiRenderer(const UiRenderer&) = delete;
     UiRenderer& operator=(const UiRenderer&) = delete;
 
-    bool init(std::string& error);
+    // `contentDir` holds sprites/; `log` hears of sprites that cannot be shown (once each).
+    bool init(std::string& error, const std::filesystem::path& contentDir = {}, Log* log = nullptr);
     void begin(int widthPx, int heightPx);
     // Every image and text of the scene's active canvases, in their drawing order.
     void drawCanvases(Scene& scene);
@@ -32,6 +36,9 @@ public:
 
     // Screen pixels from the bottom-left corner.
     void rectPx(float x, float y, float w, float h, const Color& c);
+    // A sprite over the rectangle, its left `fill` of the width shown (the image cut, not
+    // squeezed). A sprite that cannot be shown draws as the plain rectangle.
+    void spritePx(const std::string& name, float x, float y, float w, float h, float fill, const Color& c);
     // (x, y) is the left end of the baseline; `sizePx` the font size in screen pixels.
     void textPx(float x, float y, float sizePx, std::string_view s, const Color& c);
     void textInRect(const Rect& r, float sizePx, std::string_view s, TextAlignment align, const Color& c);
@@ -48,12 +55,27 @@ private:
     struct Vertex {
         float x, y, u, v, r, g, b, a;
     };
+    struct Sprite {
+        GLuint texture = 0;  // 0: could not be loaded
+    };
+    // Vertices from `first` on use `texture`; `rgba` tells a sprite from the glyph atlas.
+    struct Segment {
+        GLuint texture;
+        bool rgba;
+        std::size_t first;
+    };
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
+    void useTexture(GLuint texture, bool rgba);
+    const Sprite& sprite(const std::string& name);
 
     GlyphAtlas atlas_;
+    std::filesystem::path spriteDir_;
+    Log* log_ = nullptr;
+    std::unordered_map<std::string, Sprite> sprites_;
+    std::vector<Segment> segments_;
     std::vector<Vertex> batch_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
-    GLint uScreen_ = -1, uAtlas_ = -1;
+    GLint uScreen_ = -1, uAtlas_ = -1, uRgba_ = -1;
     std::size_t vboCapacity_ = 0;
     int width_ = 1280, height_ = 720;
     float scale_ = 1;

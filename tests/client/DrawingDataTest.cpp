@@ -78,11 +78,45 @@ TEST_F(AtlasTest, HoldsTheGlyphsAndASolidCorner) {
     EXPECT_GT(covered, 20);
 }
 
-TEST_F(AtlasTest, MeasuresUnknownCharactersAsOneQuestionMark) {
+TEST_F(AtlasTest, EuropeanTextHasItsOwnGlyphsAndOthersShowAsOneQuestionMark) {
     EXPECT_FLOAT_EQ(atlas.measure("ab"), atlas.glyph('a').advance + atlas.glyph('b').advance);
-    // "é" is two bytes of UTF-8; it must take one '?' of room, not two.
-    EXPECT_FLOAT_EQ(atlas.measure("\xC3\xA9"), atlas.glyph('?').advance);
     EXPECT_FLOAT_EQ(atlas.measure(""), 0.0f);
+    const GlyphAtlas::Glyph& q = atlas.glyph('?');
+    // Characters the atlas holds: a glyph of their own, not the question mark's.
+    for (char32_t c : {U'é', U'ß', U'Ł', U'€', U'…', U'\u2019'}) {
+        SCOPED_TRACE(static_cast<unsigned>(c));
+        const GlyphAtlas::Glyph& g = atlas.glyph(c);
+        EXPECT_GT(g.advance, 0);
+        EXPECT_NE(g.u0 + g.v0 * 1000, q.u0 + q.v0 * 1000);
+    }
+    EXPECT_FLOAT_EQ(atlas.measure("Caf\xC3\xA9"), atlas.measure("Caf") + atlas.glyph(U'é').advance);
+    EXPECT_EQ(atlas.glyph(U'\u4E2D').u0, q.u0) << "a character the atlas lacks draws as '?'";
+}
+
+TEST(Utf8, DecodesEachCharacterOnceAndBadBytesAsOneReplacementEach) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::u32string expected;
+    } cases[] = {
+        {"ascii", "ab", U"ab"},
+        {"two bytes", "\xC3\xA9", U"é"},
+        {"three bytes", "\xE2\x82\xAC", U"€"},
+        {"four bytes", "\xF0\x9F\x94\x92", U"\U0001F512"},
+        {"lone continuation", "\x80" "a", U"\uFFFDa"},
+        {"cut off at the end", "a\xE2\x82", U"a\uFFFD\uFFFD"},
+        {"bad continuation", "\xC3(", U"\uFFFD("},
+        {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},
+        {"beyond unicode", "\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"invalid lead", "\xFF", U"\uFFFD"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u32string got;
+        for (std::size_t i = 0; i < c.text.size();) got += GlyphAtlas::nextCodePoint(c.text, i);
+        EXPECT_TRUE(got == c.expected);
+    }
 }
 
 TEST_F(AtlasTest, WrapsAtSpacesWithinTheWidth) {
