@@ -44,6 +44,9 @@ struct Options {
     std::string screenshot;
     int level = -1;
     bool frameTime = false;
+    std::string inputTape;
+    std::string recordInput;
+    bool reportCamera = false;
 };
 
 std::filesystem::path defaultDataDir() {
@@ -111,6 +114,10 @@ int run(int argc, char** argv) {
     cli.add_option("--screenshot", o.screenshot, "Open the window, run --frames frames (default 60) and write the last as a PNG");
     cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")->check(CLI::Range(0, 17));
     cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
+    cli.add_option("--input-tape", o.inputTape, "Open the window and play back this input tape (keys and mouse) at fixed steps")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--record-input", o.recordInput, "In the window: write the keys and mouse of this session as an input tape");
+    cli.add_flag("--report-camera", o.reportCamera, "In the window: print how far the camera moved and turned, on exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -125,12 +132,14 @@ int run(int argc, char** argv) {
 
     if (o.validate) return validateContent(o.content, std::cout);
 
-    if (!o.screenshot.empty() && !haveDisplay()) {
-        std::cerr << "strongroom: --screenshot needs a display (run it under xvfb-run)\n";
+    const bool mustOpenWindow = !o.screenshot.empty() || !o.inputTape.empty();
+    if (mustOpenWindow && !haveDisplay()) {
+        std::cerr << "strongroom: " << (o.screenshot.empty() ? "--input-tape" : "--screenshot")
+                  << " needs a display (run it under xvfb-run)\n";
         return 2;
     }
     // The window when there is a display to open it on; the fixed-rate loop otherwise.
-    const bool windowed = !o.screenshot.empty() || (!o.headless && haveDisplay() && o.script.empty() && o.autoplay.empty());
+    const bool windowed = mustOpenWindow || (!o.headless && haveDisplay() && o.script.empty() && o.autoplay.empty());
 
     const std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : std::filesystem::path(o.dataDir);
     std::error_code ec;
@@ -178,6 +187,9 @@ int run(int argc, char** argv) {
         co.frames = o.frames >= 0 ? o.frames : (o.screenshot.empty() ? -1 : kDefaultScreenshotFrames);
         co.screenshot = o.screenshot;
         co.reportFrameTime = o.frameTime;
+        co.inputTape = o.inputTape;
+        co.recordInput = o.recordInput;
+        co.reportCamera = o.reportCamera;
         return client::runClient(engine, co);
     }
     const long frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;

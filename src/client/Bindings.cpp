@@ -66,18 +66,18 @@ const std::vector<ActionDef>& Bindings::actions() {
         axis("Move Right", "Joystick Move X", 1, {"d", "right"}),
         operation("Fire", "InputControl", {"fireNow", "fire_gun_down"}, {"firestop", "fire_gun_up"}, {"mouse 0"}),
         button("Zoom", "Zoom", {"mouse 1"}),
-        button("Reload", "Reload", {"r"}),
-        button("Crouch", "Crouch", {"c", "left ctrl"}),
-        button("Sprint", "Sprint", {"left shift"}),
-        button("Jump", "Jump", {"space"}),
+        button("Reload", "Reload", {"r", "joystick button 2"}),
+        button("Crouch", "Crouch", {"c", "left ctrl", "joystick button 1"}),
+        button("Sprint", "Sprint", {"left shift", "joystick button 8"}),
+        button("Jump", "Jump", {"space", "joystick button 0"}),
         button("Lean Left", "Lean Left", {"q"}),
         button("Lean Right", "Lean Right", {"e"}),
-        button("Use", "Use", {"f"}),
+        button("Use", "Use", {"f", "joystick button 3"}),
         button("Weapon 1", "Select Weapon 1", {"1"}),
         button("Weapon 2", "Select Weapon 2", {"2"}),
         button("Weapon 3", "Select Weapon 3", {"3"}),
-        button("Next Weapon", "Select Next Weapon", {"="}),
-        button("Previous Weapon", "Select Previous Weapon", {"-"}),
+        button("Next Weapon", "Select Next Weapon", {"=", "joystick button 5"}),
+        button("Previous Weapon", "Select Previous Weapon", {"-", "joystick button 4"}),
         operation("Heal", "uiHandler", {"ConsumeHealthPack"}, {}, {"h"}),
         // The game's pause and back handling listen for the Escape key itself.
         button("Pause", "escape", {"escape"}),
@@ -103,6 +103,8 @@ std::filesystem::path Bindings::defaultFile() {
     }
     return dir / "strongroom" / "bindings.json";
 }
+
+bool Bindings::isControllerKey(std::string_view key) { return key.rfind("joystick", 0) == 0; }
 
 bool Bindings::isDefaultKey(std::string_view key) {
     const std::string k = lower(key);
@@ -148,7 +150,12 @@ bool Bindings::bind(std::string_view action, std::string_view key) {
     }
     if (at == all.size()) return false;
     for (auto& list : keys_) list.erase(std::remove(list.begin(), list.end(), k), list.end());
-    keys_[at] = {k};
+    // A new key replaces the action's keys of its own kind: binding a key leaves the
+    // controller's button in place, and the other way round.
+    std::vector<std::string>& mine = keys_[at];
+    mine.erase(std::remove_if(mine.begin(), mine.end(), [&](const std::string& old) { return isControllerKey(old) == isControllerKey(k); }),
+               mine.end());
+    mine.push_back(k);
     return true;
 }
 

@@ -44,13 +44,15 @@ public:
     // Every key some action has by default: those keys only ever act through the table, so a
     // key moved to another action stops doing its old job.
     static bool isDefaultKey(std::string_view key);
+    // A game controller's button ("joystick button 0") rather than a keyboard or mouse key.
+    static bool isControllerKey(std::string_view key);
 
     void resetToDefaults();
     const std::vector<std::string>& keys(std::string_view action) const;
     // The action `key` is bound to, or null.
     const ActionDef* actionOf(std::string_view key) const;
-    // Makes `key` the one key of `action`, taking it away from any other action. False for an
-    // unknown action or a name that is no device key.
+    // Makes `key` the action's one key of its kind (keyboard and mouse, or controller), taking it
+    // away from any other action. False for an unknown action or a name that is no device key.
     bool bind(std::string_view action, std::string_view key);
 
     float mouseSensitivity() const { return sensitivity_; }

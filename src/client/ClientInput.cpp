@@ -30,45 +30,52 @@ float stick(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0
 
 }  // namespace
 
+namespace {
+
+struct NamedKey {
+    SDL_Keycode key;
+    const char* name;
+};
+
+// The engine's names of the keys that are not a letter, a digit or a function key.
+constexpr NamedKey kNamedKeys[] = {
+    {SDLK_SPACE, "space"},       {SDLK_ESCAPE, "escape"},       {SDLK_RETURN, "return"},
+    {SDLK_TAB, "tab"},           {SDLK_BACKSPACE, "backspace"}, {SDLK_DELETE, "delete"},
+    {SDLK_INSERT, "insert"},     {SDLK_HOME, "home"},           {SDLK_END, "end"},
+    {SDLK_PAGEUP, "page up"},    {SDLK_PAGEDOWN, "page down"},  {SDLK_UP, "up"},
+    {SDLK_DOWN, "down"},         {SDLK_LEFT, "left"},           {SDLK_RIGHT, "right"},
+    {SDLK_LSHIFT, "left shift"}, {SDLK_RSHIFT, "right shift"},  {SDLK_LCTRL, "left ctrl"},
+    {SDLK_RCTRL, "right ctrl"},  {SDLK_LALT, "left alt"},       {SDLK_RALT, "right alt"},
+    {SDLK_BACKQUOTE, "`"},       {SDLK_MINUS, "-"},             {SDLK_EQUALS, "="},
+    {SDLK_LEFTBRACKET, "["},     {SDLK_RIGHTBRACKET, "]"},      {SDLK_BACKSLASH, "\\"},
+    {SDLK_SEMICOLON, ";"},       {SDLK_QUOTE, "'"},             {SDLK_COMMA, ","},
+    {SDLK_PERIOD, "."},          {SDLK_SLASH, "/"},
+};
+
+}  // namespace
+
 std::string keyName(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return std::string(1, static_cast<char>('a' + (key - SDLK_a)));
     if (key >= SDLK_0 && key <= SDLK_9) return std::string(1, static_cast<char>('0' + (key - SDLK_0)));
     if (key >= SDLK_F1 && key <= SDLK_F12) return "f" + std::to_string(1 + (key - SDLK_F1));
-    switch (key) {
-        case SDLK_SPACE: return "space";
-        case SDLK_ESCAPE: return "escape";
-        case SDLK_RETURN: return "return";
-        case SDLK_TAB: return "tab";
-        case SDLK_BACKSPACE: return "backspace";
-        case SDLK_DELETE: return "delete";
-        case SDLK_INSERT: return "insert";
-        case SDLK_HOME: return "home";
-        case SDLK_END: return "end";
-        case SDLK_PAGEUP: return "page up";
-        case SDLK_PAGEDOWN: return "page down";
-        case SDLK_UP: return "up";
-        case SDLK_DOWN: return "down";
-        case SDLK_LEFT: return "left";
-        case SDLK_RIGHT: return "right";
-        case SDLK_LSHIFT: return "left shift";
-        case SDLK_RSHIFT: return "right shift";
-        case SDLK_LCTRL: return "left ctrl";
-        case SDLK_RCTRL: return "right ctrl";
-        case SDLK_LALT: return "left alt";
-        case SDLK_RALT: return "right alt";
-        case SDLK_BACKQUOTE: return "`";
-        case SDLK_MINUS: return "-";
-        case SDLK_EQUALS: return "=";
-        case SDLK_LEFTBRACKET: return "[";
-        case SDLK_RIGHTBRACKET: return "]";
-        case SDLK_BACKSLASH: return "\\";
-        case SDLK_SEMICOLON: return ";";
-        case SDLK_QUOTE: return "'";
-        case SDLK_COMMA: return ",";
-        case SDLK_PERIOD: return ".";
-        case SDLK_SLASH: return "/";
-        default: return {};
+    for (const NamedKey& k : kNamedKeys) {
+        if (k.key == key) return k.name;
     }
+    return {};
+}
+
+SDL_Keycode keyFromName(std::string_view name) {
+    if (name.size() == 1 && name[0] >= 'a' && name[0] <= 'z') return SDLK_a + (name[0] - 'a');
+    if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return SDLK_0 + (name[0] - '0');
+    if (name.size() >= 2 && name.size() <= 3 && name[0] == 'f') {
+        int n = 0;
+        for (char c : name.substr(1)) n = c >= '0' && c <= '9' ? n * 10 + (c - '0') : -100;
+        if (n >= 1 && n <= 12) return SDLK_F1 + (n - 1);
+    }
+    for (const NamedKey& k : kNamedKeys) {
+        if (name == k.name) return k.key;
+    }
+    return SDLK_UNKNOWN;
 }
 
 std::string mouseButtonName(Uint8 sdlButton) {
@@ -104,6 +111,25 @@ void InputRouter::setSettingsOpen(bool open) {
 // a press on no control still lands on the touch joystick or camera area as a touch.
 UiSystem& InputRouter::pointerUi() { return engine_.scene().service<UiSystem>(); }
 
+Component* InputRouter::missionHud() {
+    if (!hud_) {
+        engine_.scene().forEachObject([&](GameObject& go) {
+            if (!hud_) hud_ = go.getComponent("InputControl");
+        });
+    }
+    return hud_.get();
+}
+
+bool InputRouter::capturesOnClick(const glm::vec2& p) {
+    if (!missionHud() || engine_.time().timeScale() == 0) return false;
+    UiSystem& ui = pointerUi();
+    if (ui.controlAt(p)) return false;
+    // The on-screen joystick stays draggable with the mouse; the camera area is what mouse
+    // look replaces.
+    const GameObject* hit = ui.hitTest(p);
+    return !hit || !hit->getComponent("TouchJoystick");
+}
+
 void InputRouter::setCaptured(bool captured) {
     if (captured == captured_) return;
     captured_ = captured;
@@ -135,6 +161,7 @@ void InputRouter::releaseAll() {
     }
     dpad_ = {};
     triggerFiring_ = false;
+    swallowLeftUp_ = false;
     lookX_ = lookY_ = wheel_ = 0;
 }
 
@@ -186,10 +213,21 @@ void InputRouter::onEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.button == SDL_BUTTON_LEFT && !down && swallowLeftUp_) {
+                // The release of the click that took the mouse.
+                swallowLeftUp_ = false;
+                return;
+            }
             if (!captured_ && e.button.button == SDL_BUTTON_LEFT) {
                 // The pointer is a finger on the on-screen controls.
                 const glm::vec2 p = screenPoint(e.button.windowID, e.button.x, e.button.y);
                 in.setPointerPosition(p);
+                if (down && !touching_ && capturesOnClick(p)) {
+                    // The click only takes the mouse; it does not also fire.
+                    setCaptured(true);
+                    swallowLeftUp_ = true;
+                    return;
+                }
                 if (down && !touching_) {
                     pointerUi().pointerDown(p, 0);
                     touching_ = true;
@@ -324,7 +362,7 @@ void InputRouter::callOps(const ActionDef& a, const std::vector<std::string>& op
     }
 }
 
-void InputRouter::controllerButton(Uint8 button, bool down) {
+std::string controllerButtonName(Uint8 button) {
     // The engine numbers controller buttons the way the common desktop pad layout does.
     int index = -1;
     switch (button) {
@@ -339,6 +377,20 @@ void InputRouter::controllerButton(Uint8 button, bool down) {
         case SDL_CONTROLLER_BUTTON_LEFTSTICK: index = 8; break;
         case SDL_CONTROLLER_BUTTON_RIGHTSTICK: index = 9; break;
         case SDL_CONTROLLER_BUTTON_GUIDE: index = 10; break;
+        default: return {};
+    }
+    return "joystick button " + std::to_string(index);
+}
+
+void InputRouter::controllerButton(Uint8 button, bool down) {
+    // Buttons go through the bindings like keys, so they can be rebound; the pad's cross is an
+    // axis pair of the game's input map instead.
+    const std::string name = controllerButtonName(button);
+    if (!name.empty()) {
+        key(name, down);
+        return;
+    }
+    switch (button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP: dpad_[0] = down; break;
         case SDL_CONTROLLER_BUTTON_DPAD_DOWN: dpad_[1] = down; break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT: dpad_[2] = down; break;
@@ -346,10 +398,6 @@ void InputRouter::controllerButton(Uint8 button, bool down) {
         default: return;
     }
     Input& in = engine_.input();
-    if (index >= 0) {
-        in.setButton("joystick button " + std::to_string(index), down);
-        return;
-    }
     in.setAxis("dpad y", (dpad_[0] ? 1.0f : 0.0f) - (dpad_[1] ? 1.0f : 0.0f));
     in.setAxis("dpad x", (dpad_[3] ? 1.0f : 0.0f) - (dpad_[2] ? 1.0f : 0.0f));
 }
@@ -378,6 +426,9 @@ void InputRouter::controllerAxis(Uint8 axis, Sint16 value) {
 }
 
 void InputRouter::beginFrame() {
+    // A paused game, a dialog that freezes time or a scene with no mission wants the pointer
+    // back for its buttons.
+    if (captured_ && (engine_.time().timeScale() == 0 || !missionHud())) setCaptured(false);
     // Mouse motion is a per-frame amount: this frame's movement, 0 when the mouse rested.
     Input& in = engine_.input();
     const float s = bindings_.mouseSensitivity();

@@ -23,8 +23,12 @@ namespace sr::client {
 // Engine key name of an SDL key ("a", "left shift", "f1"), or empty for keys the engine has no
 // name for.
 std::string keyName(SDL_Keycode key);
+// The key of such a name, or SDLK_UNKNOWN.
+SDL_Keycode keyFromName(std::string_view name);
 // "mouse 0" for the left button, "mouse 1" right, "mouse 2" middle, then the side buttons.
 std::string mouseButtonName(Uint8 sdlButton);
+// "joystick button 0" for the pad's A (south) button and so on; empty for the cross.
+std::string controllerButtonName(Uint8 button);
 
 // Everything behind ClientInput: device events to the engine's Input and the HUD's operations.
 class InputRouter {
@@ -50,6 +54,11 @@ public:
 
 private:
     UiSystem& pointerUi();
+    // The mission's HUD component when the scene is a mission (mouse look makes sense), else
+    // null. Kept as a reference, so a new scene is looked at afresh.
+    Component* missionHud();
+    // A left press on no button and no joystick of a mission takes the mouse for looking.
+    bool capturesOnClick(const glm::vec2& p);
     void key(const std::string& name, bool down);
     void action(const ActionDef& a, const std::string& source, bool down);
     void callOps(const ActionDef& a, const std::vector<std::string>& ops);
@@ -70,6 +79,8 @@ private:
     bool settingsOpen_ = false;
     bool captured_ = false;
     bool touching_ = false;
+    bool swallowLeftUp_ = false;
+    Ref<Component> hud_;
     float lookX_ = 0, lookY_ = 0, wheel_ = 0;
 };
 

@@ -4,11 +4,15 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <cmath>
+#include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "client/ClientParts.h"
 #include "client/Gl.h"
+#include "client/InputTape.h"
 #include "client/Overlays.h"
 #include "client/Renderer.h"
 #include "client/Screenshot.h"
@@ -29,25 +33,68 @@ int fail(const std::string& what) {
     return 3;
 }
 
+struct CameraPose {
+    glm::vec3 position{};
+    float yaw = 0, pitch = 0;
+};
+
+std::optional<CameraPose> cameraPose(const Scene& scene) {
+    const Camera* cam = Camera::main(scene);
+    if (!cam) return std::nullopt;
+    const Transform& t = cam->transform();
+    const glm::vec3 euler = t.eulerAngles();
+    return CameraPose{t.position(), euler.y, euler.x};
+}
+
+// Degrees from a to b the short way round.
+float turned(float a, float b) {
+    float d = std::fmod(b - a, 360.0f);
+    if (d > 180) d -= 360;
+    if (d < -180) d += 360;
+    return d;
+}
+
+void printCamera(const std::optional<CameraPose>& start, const std::optional<CameraPose>& end) {
+    if (!start || !end) {
+        std::cout << "camera: none in the scene\n";
+        return;
+    }
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "camera: from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f): moved %.2f m, turned %.1f degrees "
+                  "(yaw), %.1f degrees (pitch)\n",
+                  static_cast<double>(start->position.x), static_cast<double>(start->position.y),
+                  static_cast<double>(start->position.z), static_cast<double>(end->position.x),
+                  static_cast<double>(end->position.y), static_cast<double>(end->position.z),
+                  static_cast<double>(glm::length(end->position - start->position)),
+                  static_cast<double>(turned(start->yaw, end->yaw)),
+                  static_cast<double>(turned(start->pitch, end->pitch)));
+    std::cout << line;
+}
+
 }  // namespace
 
 int runClient(Engine& engine, const ClientOptions& options) {
-    const bool fixedStep = !options.screenshot.empty();
-    Window window;
+    const bool fixedStep = !options.screenshot.empty() || !options.inputTape.empty();
     std::string error;
+    InputTape tape;
+    if (!options.inputTape.empty() && !tape.load(options.inputTape, error)) return fail(error);
+    InputRecorder recorder;
+    if (!options.recordInput.empty() && !recorder.open(options.recordInput, error)) return fail(error);
+    Window window;
     if (!window.open(Application::kProductName, 1280, 720, /*vsync=*/!fixedStep, error)) return fail(error);
 
     Renderer renderer;
     UiRenderer ui;
-    if (!renderer.init(error) || !ui.init(error)) return fail(error);
+    if (!renderer.init(error) || !ui.init(error, engine.config().contentDir, &engine.log())) return fail(error);
     Overlays overlays(engine);
 
     ClientInput input(engine);
     ClientAudio audio(engine);
     SettingsScreen settings(engine, input);
     // A machine without a sound device still plays, silently (the audio part logs why). A
-    // screenshot run needs no sound at all.
-    if (!fixedStep) (void)audio.open();
+    // screenshot run needs no sound at all; a replayed tape is played, sound and all.
+    if (options.screenshot.empty()) (void)audio.open();
 
     engine.service<Screen>().setSize(window.widthPx(), window.heightPx());
 
@@ -56,9 +103,12 @@ int runClient(Engine& engine, const ClientOptions& options) {
     double drawSeconds = 0, frameSeconds = 0;
     long drawn = 0;
     bool running = true;
+    std::optional<CameraPose> firstPose;
     for (long frame = 0; running && !engine.quitRequested() && (options.frames < 0 || frame < options.frames); ++frame) {
+        tape.pushDue(frame, SDL_GetWindowID(window.handle()));
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
+            recorder.record(frame, e);
             if (e.type == SDL_QUIT) running = false;
             if (window.onEvent(e)) engine.service<Screen>().setSize(window.widthPx(), window.heightPx());
             if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
@@ -81,6 +131,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
             input.beginFrame();
             engine.step(dt);
         }
+        if (frame == 0) firstPose = cameraPose(engine.scene());
 
         const Uint64 drawStart = SDL_GetPerformanceCounter();
         const int w = window.widthPx(), h = window.heightPx();
@@ -92,7 +143,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
         if (settings.open()) settings.draw(ui);
         ui.flush();
         const bool lastFrame = options.frames >= 0 && frame + 1 == options.frames;
-        if (fixedStep && (lastFrame || engine.quitRequested())) {
+        if (!options.screenshot.empty() && (lastFrame || engine.quitRequested())) {
             if (!saveScreenshot(options.screenshot, w, h, error)) return fail(error);
         }
         drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;
@@ -100,6 +151,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
         frameSeconds += static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
         ++drawn;
     }
+    if (options.reportCamera) printCamera(firstPose, cameraPose(engine.scene()));
     engine.scene().notifyApplicationQuit();
     audio.close();
     if (options.reportFrameTime && drawn > 0) {

@@ -14,6 +14,13 @@ struct ClientOptions {
     std::string screenshot;
     // Print the mean time of a drawn frame on exit.
     bool reportFrameTime = false;
+    // Keyboard and mouse events to play back (an input tape); like a screenshot run, the engine
+    // then steps at a fixed 1/60 s so the tape replays frame for frame.
+    std::string inputTape;
+    // Where to write the events of this session as an input tape.
+    std::string recordInput;
+    // Print where the camera started and ended and how far it turned, on exit.
+    bool reportCamera = false;
 };
 
 // Opens the window and runs the game in it until it closes, the game quits or the frames run

@@ -126,6 +126,16 @@ bool SettingsScreen::onEvent(const SDL_Event& e) {
                 s.click(s.reference(e.button.windowID, e.button.x, e.button.y));
             }
             return true;
+        case SDL_CONTROLLERBUTTONDOWN:
+            if (s.listening >= 0) {
+                const std::string name = controllerButtonName(e.cbutton.button);
+                if (!name.empty()) s.rebind(name);
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+                toggle();
+            }
+            return true;
+        case SDL_CONTROLLERBUTTONUP:
+        case SDL_CONTROLLERAXISMOTION:
         case SDL_KEYUP:
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
@@ -149,7 +159,7 @@ void SettingsScreen::draw(Painter& p) {
         const bool listening = s.listening == static_cast<int>(i);
         p.rect(box.x, box.y, box.w, box.h, listening ? kRowListening : kRow);
         p.text(box.x + 10, box.y + 6, 16, actions[i].name, kText);
-        p.text(box.x + 300, box.y + 6, 16, listening ? "press a key..." : joinKeys(b.keys(actions[i].name)), kDim);
+        p.text(box.x + 300, box.y + 6, 16, listening ? "press a key or a pad button..." : joinKeys(b.keys(actions[i].name)), kDim);
     }
     const int n = static_cast<int>(actions.size());
     const auto minus = SettingsLayout::sensitivityMinus(n), plus = SettingsLayout::sensitivityPlus(n);
@@ -168,7 +178,7 @@ void SettingsScreen::draw(Painter& p) {
     button(SettingsLayout::fullscreenButton(), "Fullscreen");
     button(SettingsLayout::defaultsButton(), "Defaults");
     button(SettingsLayout::backButton(), "Back");
-    p.text(SettingsLayout::kLeft, 30, 14, "Click an action, then press its new key. Tab captures the mouse.", kDim);
+    p.text(SettingsLayout::kLeft, 30, 14, "Click an action, then press its new key or pad button. Click in a mission (or Tab) to look with the mouse.", kDim);
 }
 
 }  // namespace sr::client

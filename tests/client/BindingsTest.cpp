@@ -66,15 +66,21 @@ TEST(Bindings, DefaultsAreTheDesktopLayout) {
 
 TEST(Bindings, BindTakesTheKeyFromItsOldActionAndRefusesNonsense) {
     Bindings b;
+    // A key replaces the action's keyboard key and leaves its controller button alone.
     ASSERT_TRUE(b.bind("Reload", "H"));
-    EXPECT_EQ(b.keys("Reload"), std::vector<std::string>{"h"});
+    EXPECT_EQ(b.keys("Reload"), (std::vector<std::string>{"joystick button 2", "h"}));
     EXPECT_TRUE(b.keys("Heal").empty());
     EXPECT_EQ(b.actionOf("r"), nullptr);
     EXPECT_EQ(b.actionOf("h")->name, "Reload");
+    // And a controller button replaces only the controller's.
+    ASSERT_TRUE(b.bind("Reload", "joystick button 5"));
+    EXPECT_EQ(b.keys("Reload"), (std::vector<std::string>{"h", "joystick button 5"}));
+    EXPECT_EQ(b.keys("Next Weapon"), std::vector<std::string>{"="});
+    EXPECT_EQ(b.actionOf("joystick button 2"), nullptr);
 
     EXPECT_FALSE(b.bind("Reload", "not a key"));
     EXPECT_FALSE(b.bind("Teleport", "t"));
-    EXPECT_EQ(b.keys("Reload"), std::vector<std::string>{"h"});
+    EXPECT_EQ(b.keys("Reload"), (std::vector<std::string>{"h", "joystick button 5"}));
 
     b.resetToDefaults();
     EXPECT_EQ(b.actionOf("h")->name, "Heal");
@@ -99,7 +105,7 @@ TEST_F(BindingsFile, SavedTableLoadsBackTheSame) {
 
     Bindings back;
     ASSERT_TRUE(back.load(file, log));
-    EXPECT_EQ(back.keys("Jump"), std::vector<std::string>{"mouse 2"});
+    EXPECT_EQ(back.keys("Jump"), (std::vector<std::string>{"joystick button 0", "mouse 2"}));
     EXPECT_EQ(back.keys("Fire"), std::vector<std::string>{"return"});
     EXPECT_FLOAT_EQ(back.mouseSensitivity(), 2.5f);
     EXPECT_EQ(back.toJson(), b.toJson());
@@ -114,12 +120,14 @@ TEST_F(BindingsFile, MissingFileKeepsDefaultsQuietly) {
 }
 
 TEST_F(BindingsFile, PartialFileKeepsDefaultsForTheRestAndItsKeysWin) {
-    // "r" was Reload's by default; given to Jump it is Jump's alone.
+    // "r" was Reload's by default; given to Jump it is Jump's alone, and the file's list is all
+    // Jump has.
     writeFile(file, R"({"actions": {"Jump": ["r"]}})");
     Bindings b;
     ASSERT_TRUE(b.load(file, log));
     EXPECT_EQ(b.actionOf("r")->name, "Jump");
-    EXPECT_TRUE(b.keys("Reload").empty());
+    EXPECT_EQ(b.keys("Jump"), std::vector<std::string>{"r"});
+    EXPECT_EQ(b.keys("Reload"), std::vector<std::string>{"joystick button 2"});
     EXPECT_EQ(b.keys("Crouch").front(), "c");
     EXPECT_FLOAT_EQ(b.mouseSensitivity(), 1.0f);
 }

@@ -12,6 +12,7 @@
 #include "client/ClientInput.h"
 #include "client/SettingsScreen.h"
 #include "platform/engine.h"
+#include "platform/touch/TouchJoystick.h"
 
 namespace sr::client {
 namespace {
@@ -223,6 +224,10 @@ TEST_F(ClientInputTest, RightButtonZooms) {
 }
 
 TEST_F(ClientInputTest, FreePointerClicksAndDragsAsATouch) {
+    // Outside a mission, where a click never takes the mouse for looking.
+    ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
+                    .empty());
+    frame();
     // 1280x720 screen, no window: SDL's top-left y becomes the engine's bottom-left y.
     send(mouseButton(SDL_BUTTON_LEFT, true, 100, 20));
     frame();
@@ -372,6 +377,77 @@ TEST_F(ClientInputTest, LosingFocusOrOpeningSettingsLetsGoOfEverything) {
     }
 }
 
+// In a mission a click on the world takes the mouse for looking (and does not fire); a click
+// on a HUD button or the joystick still works it as a finger; a frozen game or a scene with no
+// mission gives the pointer back for its buttons.
+TEST_F(ClientInputTest, AClickInAMissionTakesTheMouseUnlessItLandsOnAControl) {
+    engine.registry().add<touch::TouchJoystick>("TouchJoystick");
+    const auto errors = engine.loadSceneFromJson("Mission", nlohmann::json::parse(R"([
+        {"name": "Player", "components": [{"type": "InputControl"}]},
+        {"name": "HUD", "components": [{"type": "uiHandler"}]},
+        {"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+            {"name": "Heal", "components": [
+                {"type": "RectTransform", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [200, 100]},
+                {"type": "Image"},
+                {"type": "Button", "onClick": [{"target": {"ref": "HUD"}, "component": "uiHandler",
+                                                "op": "ConsumeHealthPack"}]}]},
+            {"name": "Stick", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                 "sizeDelta": [300, 300]},
+                {"type": "Image"}, {"type": "TouchJoystick"}]}]}
+    ])"), "scenes/Mission.json");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    frame();
+    calls().clear();
+
+    // The HUD button: pressed, no capture.
+    send(mouseButton(SDL_BUTTON_LEFT, true, 640, 360));
+    send(mouseButton(SDL_BUTTON_LEFT, false, 640, 360));
+    frame();
+    EXPECT_EQ(calls(), std::vector<std::string>{"ConsumeHealthPack"});
+    EXPECT_FALSE(router().captured());
+    // The joystick (bottom-left): a finger, no capture.
+    send(mouseButton(SDL_BUTTON_LEFT, true, 100, 650));
+    frame();
+    EXPECT_EQ(in().touchCount(), 1);
+    EXPECT_FALSE(router().captured());
+    send(mouseButton(SDL_BUTTON_LEFT, false, 100, 650));
+    frame();
+
+    // The world: captured, and that click fired nothing.
+    calls().clear();
+    send(mouseButton(SDL_BUTTON_LEFT, true, 1000, 200));
+    send(mouseButton(SDL_BUTTON_LEFT, false, 1000, 200));
+    frame();
+    EXPECT_TRUE(router().captured());
+    EXPECT_TRUE(calls().empty());
+    // The next click fires.
+    send(mouseButton(SDL_BUTTON_LEFT, true, 1000, 200));
+    EXPECT_EQ(calls(), (std::vector<std::string>{"fireNow", "fire_gun_down"}));
+    send(mouseButton(SDL_BUTTON_LEFT, false, 1000, 200));
+
+    // Time frozen (a pause or a mission's dialog): the pointer is free again, and a click does
+    // not take it back while frozen.
+    engine.time().setTimeScale(0);
+    frame();
+    EXPECT_FALSE(router().captured());
+    send(mouseButton(SDL_BUTTON_LEFT, true, 1000, 200));
+    send(mouseButton(SDL_BUTTON_LEFT, false, 1000, 200));
+    frame();
+    EXPECT_FALSE(router().captured());
+    engine.time().setTimeScale(1);
+
+    // Captured, then back to a menu: the pointer is free there.
+    send(mouseButton(SDL_BUTTON_LEFT, true, 1000, 200));
+    send(mouseButton(SDL_BUTTON_LEFT, false, 1000, 200));
+    ASSERT_TRUE(router().captured());
+    ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
+                    .empty());
+    frame();
+    frame();
+    EXPECT_FALSE(router().captured());
+}
+
 TEST_F(ClientInputTest, MenusWithoutTheHudIgnoreFire) {
     ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
                     .empty());
@@ -405,20 +481,24 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     EXPECT_TRUE(settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, x, y)));
     TextPainter listening;
     settings.draw(listening);
-    EXPECT_TRUE(listening.has("press a key..."));
+    EXPECT_TRUE(listening.has("press a key or a pad button..."));
     EXPECT_TRUE(settings.onEvent(keyEvent(SDLK_y, true)));
 
-    EXPECT_EQ(router().bindings().keys("Reload"), std::vector<std::string>{"y"});
+    // A pad button pressed on the row rebinds the controller's side the same way.
+    EXPECT_TRUE(settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, x, y)));
+    EXPECT_TRUE(settings.onEvent(padButton(SDL_CONTROLLER_BUTTON_Y, true)));
+    const std::vector<std::string> reloadKeys{"y", "joystick button 3"};
+    EXPECT_EQ(router().bindings().keys("Reload"), reloadKeys);
     const fs::path saved = root / "config" / "strongroom" / "bindings.json";
     ASSERT_TRUE(fs::exists(saved));
     Bindings reread;
     ASSERT_TRUE(reread.load(saved, engine.log()));
-    EXPECT_EQ(reread.keys("Reload"), std::vector<std::string>{"y"});
+    EXPECT_EQ(reread.keys("Reload"), reloadKeys);
 
     TextPainter after;
     settings.draw(after);
     EXPECT_TRUE(after.has("Reload"));
-    EXPECT_TRUE(after.has("y"));
+    EXPECT_TRUE(after.has("y, joystick button 3"));
 
     // Sensitivity steps, then Back closes; game keys work again.
     const int n = static_cast<int>(Bindings::actions().size());
@@ -434,6 +514,13 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     press(SDLK_y);
     frame();
     EXPECT_TRUE(in().getButtonDown("Reload"));
+    release(SDLK_y);
+    frame();
+    // The pad's Y reloads now, and no longer uses.
+    send(padButton(SDL_CONTROLLER_BUTTON_Y, true));
+    frame();
+    EXPECT_TRUE(in().getButtonDown("Reload"));
+    EXPECT_FALSE(in().getButton("Use"));
 }
 
 TEST_F(ClientInputTest, SettingsEscapeCancelsARebindThenCloses) {

@@ -18,57 +18,13 @@
 #include "app/App.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
+#include "WindowRun.h"
 
 namespace sr::client {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<Uint32> rgba;  // top row first, as the PNG stores it
-    SDL_Color at(int x, int yFromBottom) const {
-        const Uint32 p = rgba[static_cast<std::size_t>((height - 1 - yFromBottom) * width + x)];
-        SDL_Color c;
-        c.r = static_cast<Uint8>(p & 0xFF);
-        c.g = static_cast<Uint8>((p >> 8) & 0xFF);
-        c.b = static_cast<Uint8>((p >> 16) & 0xFF);
-        c.a = 255;
-        return c;
-    }
-};
-
-bool loadPicture(const fs::path& file, Picture& out, std::string& error) {
-    SDL_Surface* raw = IMG_Load(file.string().c_str());
-    if (!raw) {
-        error = file.string() + ": " + IMG_GetError();
-        return false;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    if (!s) {
-        error = SDL_GetError();
-        return false;
-    }
-    out.width = s->w;
-    out.height = s->h;
-    out.rgba.resize(static_cast<std::size_t>(s->w * s->h));
-    SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < s->w; ++x) out.rgba[static_cast<std::size_t>(y * s->w + x)] = row[x];
-    }
-    SDL_UnlockSurface(s);
-    SDL_FreeSurface(s);
-    return true;
-}
-
-std::size_t distinctColours(const Picture& p) {
-    std::set<Uint32> seen(p.rgba.begin(), p.rgba.end());
-    return seen.size();
-}
+using namespace test;
 
 struct Shot {
     const char* name;
@@ -84,22 +40,12 @@ class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 TEST_P(ScreenshotTest, ShowsTheSceneWithItsButtonsInPlace) {
     if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (install xvfb and xauth); the window cannot be tested here";
     const Shot& shot = GetParam();
-    const fs::path dir = fs::path(::testing::TempDir()) / (std::string("strongroom-shot-") + shot.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
+    const fs::path dir = freshDir(std::string("shot-") + shot.name);
     const fs::path png = dir / "shot.png";
-    std::ostringstream cmd;
-    // Under the sanitizers, the windowed run's exit leaves allocations of the system's GL driver
-    // and D-Bus (loaded by SDL, some unloaded again) that LeakSanitizer cannot place; the client's
-    // own code is leak-checked in process by the other client tests, so only this child skips it.
-    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" " << STRONGROOM_BINARY << " --screenshot " << png
-        << " --frames " << shot.frames << " --seed 1 --data-dir " << (dir / "data");
-    if (shot.level >= 0) cmd << " --level " << shot.level;
-    cmd << " >" << (dir / "log.txt") << " 2>&1";
-    const int rc = std::system(cmd.str().c_str());
-    std::ifstream logFile(dir / "log.txt");
-    const std::string log((std::istreambuf_iterator<char>(logFile)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(rc, 0) << cmd.str() << "\n" << log;
+    std::string args = "--screenshot " + png.string() + " --frames " + std::to_string(shot.frames) + " --seed 1";
+    if (shot.level >= 0) args += " --level " + std::to_string(shot.level);
+    const WindowRun run = runWindowed(dir, args);
+    ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
 
     Picture pic;
     std::string error;
