@@ -1,0 +1,125 @@
+// Input tapes: what the recorder writes reads back as the same events, and a damaged tape is
+// refused naming the line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "client/InputTape.h"
+
+namespace sr::client {
+namespace {
+
+SDL_Event key(SDL_Keycode k, bool down) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.keysym.sym = k;
+    return e;
+}
+
+SDL_Event button(Uint8 b, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = b;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event motion(int dx, int dy, int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.xrel = dx;
+    e.motion.yrel = dy;
+    e.motion.x = x;
+    e.motion.y = y;
+    return e;
+}
+
+SDL_Event wheel(int dy) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = dy;
+    return e;
+}
+
+TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
+    const SDL_Event events[] = {
+        key(SDLK_w, true), key(SDLK_LSHIFT, true), key(SDLK_F1, false), key(SDLK_BACKSLASH, true),
+        button(SDL_BUTTON_LEFT, true, 640, 360), button(SDL_BUTTON_RIGHT, false, 0, 719),
+        motion(-12, 7, 100, 200), motion(0, 0, 5, 6), wheel(-2),
+    };
+    std::string text;
+    long frame = 0;
+    for (const SDL_Event& e : events) {
+        const std::string line = InputTape::describe(frame++, e);
+        ASSERT_FALSE(line.empty());
+        text += line + "\n";
+    }
+    InputTape tape;
+    std::string error;
+    ASSERT_TRUE(tape.parse(text, "t.tape", error)) << error << "\n" << text;
+    ASSERT_EQ(tape.entries().size(), std::size(events));
+    for (std::size_t i = 0; i < std::size(events); ++i) {
+        SCOPED_TRACE(text);
+        const SDL_Event& want = events[i];
+        const SDL_Event& got = tape.entries()[i].event;
+        EXPECT_EQ(tape.entries()[i].frame, static_cast<long>(i));
+        ASSERT_EQ(got.type, want.type);
+        switch (want.type) {
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: EXPECT_EQ(got.key.keysym.sym, want.key.keysym.sym); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                EXPECT_EQ(got.button.button, want.button.button);
+                EXPECT_EQ(got.button.x, want.button.x);
+                EXPECT_EQ(got.button.y, want.button.y);
+                break;
+            case SDL_MOUSEMOTION:
+                EXPECT_EQ(got.motion.xrel, want.motion.xrel);
+                EXPECT_EQ(got.motion.yrel, want.motion.yrel);
+                EXPECT_EQ(got.motion.x, want.motion.x);
+                EXPECT_EQ(got.motion.y, want.motion.y);
+                break;
+            case SDL_MOUSEWHEEL: EXPECT_EQ(got.wheel.y, want.wheel.y); break;
+        }
+    }
+    // Key repeats and events a tape has no words for are left out.
+    SDL_Event repeat = key(SDLK_w, true);
+    repeat.key.repeat = 1;
+    EXPECT_TRUE(InputTape::describe(3, repeat).empty());
+    SDL_Event other{};
+    other.type = SDL_CONTROLLERAXISMOTION;
+    EXPECT_TRUE(InputTape::describe(3, other).empty());
+}
+
+TEST(InputTape, ADamagedTapeIsRefusedNamingTheLineAndKeepsNothing) {
+    const struct {
+        const char* text;
+        const char* error;
+    } cases[] = {
+        {"x key down w", "t.tape:1: expected a frame number, got \"x\""},
+        {"-1 key down w", "t.tape:1: expected a frame number"},
+        {"5 key down w\n3 key up w", "t.tape:2: frame 3 comes before the line above it"},
+        {"1 key sideways w", "t.tape:1: expected \"key down|up NAME\""},
+        {"1 key down", "t.tape:1: expected \"key down|up NAME\""},
+        {"1 button down thumb 1 2", "t.tape:1: expected \"button down|up left|right|middle X Y\""},
+        {"1 button down left 1", "t.tape:1: expected \"button down|up left|right|middle X Y\""},
+        {"1 motion 1 2 3", "t.tape:1: expected \"motion DX DY [X Y]\""},
+        {"1 motion 1 two", "t.tape:1: expected \"motion DX DY [X Y]\""},
+        {"1 wheel 99999999999999999999", "t.tape:1: expected \"wheel DY\""},
+        {"1 pointer 5000000 1", "t.tape:1: a number out of range"},
+        {"# fine\n\n2 jump", "t.tape:3: expected key, button, motion, pointer or wheel, got \"jump\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        InputTape tape;
+        std::string error;
+        ASSERT_TRUE(tape.parse("0 key down a\n", "ok.tape", error));
+        EXPECT_FALSE(tape.parse(c.text, "t.tape", error));
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << error;
+        EXPECT_EQ(tape.entries().size(), 1u) << "the tape read before stays as it was";
+    }
+}
+
+}  // namespace
+}  // namespace sr::client
