@@ -23,8 +23,10 @@ namespace sr::client {
 class InputTape {
 public:
     struct Entry {
+        // Every byte of the event zeroed: braces would set only the union's first member.
+        Entry() { SDL_zero(event); }
         long frame = 0;
-        SDL_Event event{};
+        SDL_Event event;
     };
 
     // Errors name `label` and the line; on error nothing is kept.

@@ -76,7 +76,8 @@ struct SettingsScreen::State {
             router.saveBindings();
         } else if (SettingsLayout::fullscreenButton().contains(p)) {
             // The window owns fullscreen and answers F11 before anything else sees it.
-            SDL_Event f11{};
+            SDL_Event f11;
+            SDL_zero(f11);  // every byte: braces set only the union's first member
             f11.type = SDL_KEYDOWN;
             f11.key.state = SDL_PRESSED;
             f11.key.keysym.scancode = SDL_SCANCODE_F11;

@@ -48,7 +48,8 @@ public:
 };
 
 SDL_Event keyEvent(SDL_Keycode key, bool down) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);  // every byte: braces would set only the union's first member
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.keysym.sym = key;
@@ -56,7 +57,8 @@ SDL_Event keyEvent(SDL_Keycode key, bool down) {
 }
 
 SDL_Event mouseButton(Uint8 button, bool down, int x = 0, int y = 0) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = button;
     e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -66,7 +68,8 @@ SDL_Event mouseButton(Uint8 button, bool down, int x = 0, int y = 0) {
 }
 
 SDL_Event mouseMotion(int x, int y, int xrel, int yrel) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x;
     e.motion.y = y;
@@ -76,7 +79,8 @@ SDL_Event mouseMotion(int x, int y, int xrel, int yrel) {
 }
 
 SDL_Event padAxis(Uint8 axis, Sint16 value) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_CONTROLLERAXISMOTION;
     e.caxis.axis = axis;
     e.caxis.value = value;
@@ -84,7 +88,8 @@ SDL_Event padAxis(Uint8 axis, Sint16 value) {
 }
 
 SDL_Event padButton(Uint8 button, bool down) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
     e.cbutton.button = button;
     e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
@@ -294,7 +299,8 @@ TEST_F(ClientInputTest, CapturedMouseLooksPerFrameScaledBySensitivity) {
 }
 
 TEST_F(ClientInputTest, WheelTurnsForOneFrame) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = 1;
     send(e);
@@ -339,7 +345,8 @@ TEST_F(ClientInputTest, ControllerSticksTriggersAndButtons) {
     EXPECT_EQ(calls().size(), 4u);
 
     // Unplugged: nothing it held stays held.
-    SDL_Event gone{};
+    SDL_Event gone;
+    SDL_zero(gone);
     gone.type = SDL_CONTROLLERDEVICEREMOVED;
     gone.cdevice.which = 7;
     send(gone);
@@ -358,7 +365,8 @@ TEST_F(ClientInputTest, LosingFocusOrOpeningSettingsLetsGoOfEverything) {
         ASSERT_FLOAT_EQ(in().getAxisRaw("Joystick Move Y"), 1);
         calls().clear();
         if (way == 0) {
-            SDL_Event e{};
+            SDL_Event e;
+            SDL_zero(e);
             e.type = SDL_WINDOWEVENT;
             e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
             send(e);

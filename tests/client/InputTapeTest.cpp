@@ -10,14 +10,16 @@ namespace sr::client {
 namespace {
 
 SDL_Event key(SDL_Keycode k, bool down) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     e.key.keysym.sym = k;
     return e;
 }
 
 SDL_Event button(Uint8 b, bool down, int x, int y) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = b;
     e.button.x = x;
@@ -26,7 +28,8 @@ SDL_Event button(Uint8 b, bool down, int x, int y) {
 }
 
 SDL_Event motion(int dx, int dy, int x, int y) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_MOUSEMOTION;
     e.motion.xrel = dx;
     e.motion.yrel = dy;
@@ -36,7 +39,8 @@ SDL_Event motion(int dx, int dy, int x, int y) {
 }
 
 SDL_Event wheel(int dy) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = dy;
     return e;
@@ -87,7 +91,8 @@ TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
     SDL_Event repeat = key(SDLK_w, true);
     repeat.key.repeat = 1;
     EXPECT_TRUE(InputTape::describe(3, repeat).empty());
-    SDL_Event other{};
+    SDL_Event other;
+    SDL_zero(other);
     other.type = SDL_CONTROLLERAXISMOTION;
     EXPECT_TRUE(InputTape::describe(3, other).empty());
 }

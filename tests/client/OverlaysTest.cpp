@@ -13,7 +13,8 @@ namespace {
 // A left click at a point of the 1280x720 canvas (bottom-left origin), as SDL reports it
 // (top-left origin).
 SDL_Event clickAt(float x, float y) {
-    SDL_Event e{};
+    SDL_Event e;
+    SDL_zero(e);
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.x = static_cast<Sint32>(x);
