@@ -11,6 +11,7 @@
 
 #include "client/ClientInput.h"
 #include "client/SettingsScreen.h"
+#include "SdlEvents.h"
 #include "platform/engine.h"
 #include "platform/touch/TouchJoystick.h"
 
@@ -18,6 +19,7 @@ namespace sr::client {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace test;
 
 constexpr double kFrame = 1.0 / 60;
 
@@ -46,55 +48,6 @@ public:
     static void reflect(Reflection<FakeUiHandler>& r) { r.op("ConsumeHealthPack", &FakeUiHandler::consume); }
     void consume() { calls().push_back("ConsumeHealthPack"); }
 };
-
-SDL_Event keyEvent(SDL_Keycode key, bool down) {
-    SDL_Event e;
-    SDL_zero(e);  // every byte: braces would set only the union's first member
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.sym = key;
-    return e;
-}
-
-SDL_Event mouseButton(Uint8 button, bool down, int x = 0, int y = 0) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event mouseMotion(int x, int y, int xrel, int yrel) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.xrel = xrel;
-    e.motion.yrel = yrel;
-    return e;
-}
-
-SDL_Event padAxis(Uint8 axis, Sint16 value) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_CONTROLLERAXISMOTION;
-    e.caxis.axis = axis;
-    e.caxis.value = value;
-    return e;
-}
-
-SDL_Event padButton(Uint8 button, bool down) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button = button;
-    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
-    return e;
-}
 
 // An engine with no content of its own (the built-in input map), a scene holding the HUD
 // stand-ins, and a config home of its own so no test touches the player's bindings.
@@ -299,11 +252,7 @@ TEST_F(ClientInputTest, CapturedMouseLooksPerFrameScaledBySensitivity) {
 }
 
 TEST_F(ClientInputTest, WheelTurnsForOneFrame) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = 1;
-    send(e);
+    send(mouseWheel(1));
     frame();
     EXPECT_GT(in().getAxisRaw("Mouse Scroll Wheel"), 0);
     frame();

@@ -5,52 +5,18 @@
 #include <string>
 
 #include "client/InputTape.h"
+#include "SdlEvents.h"
 
 namespace sr::client {
 namespace {
 
-SDL_Event key(SDL_Keycode k, bool down) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    e.key.keysym.sym = k;
-    return e;
-}
-
-SDL_Event button(Uint8 b, bool down, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    e.button.button = b;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event motion(int dx, int dy, int x, int y) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.xrel = dx;
-    e.motion.yrel = dy;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event wheel(int dy) {
-    SDL_Event e;
-    SDL_zero(e);
-    e.type = SDL_MOUSEWHEEL;
-    e.wheel.y = dy;
-    return e;
-}
+using namespace test;
 
 TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
     const SDL_Event events[] = {
-        key(SDLK_w, true), key(SDLK_LSHIFT, true), key(SDLK_F1, false), key(SDLK_BACKSLASH, true),
-        button(SDL_BUTTON_LEFT, true, 640, 360), button(SDL_BUTTON_RIGHT, false, 0, 719),
-        motion(-12, 7, 100, 200), motion(0, 0, 5, 6), wheel(-2),
+        keyEvent(SDLK_w, true), keyEvent(SDLK_LSHIFT, true), keyEvent(SDLK_F1, false), keyEvent(SDLK_BACKSLASH, true),
+        mouseButton(SDL_BUTTON_LEFT, true, 640, 360), mouseButton(SDL_BUTTON_RIGHT, false, 0, 719),
+        mouseMotion(100, 200, -12, 7), mouseMotion(5, 6, 0, 0), mouseWheel(-2),
     };
     std::string text;
     long frame = 0;
@@ -88,7 +54,7 @@ TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
         }
     }
     // Key repeats and events a tape has no words for are left out.
-    SDL_Event repeat = key(SDLK_w, true);
+    SDL_Event repeat = keyEvent(SDLK_w, true);
     repeat.key.repeat = 1;
     EXPECT_TRUE(InputTape::describe(3, repeat).empty());
     SDL_Event other;
