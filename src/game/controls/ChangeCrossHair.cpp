@@ -39,7 +39,11 @@ void ChangeCrossHair::start() {
 
 void ChangeCrossHair::update() {
     const Screen& screen = engine().service<Screen>();
-    const glm::vec3 centre(static_cast<float>(screen.width() / 2), static_cast<float>(screen.height() / 2), 0);
+    // The centre in whole pixels (halves rounded down): on an odd-sized screen the ray leaves
+    // half a pixel off the exact middle, and that is intended.
+    const int centreX = screen.width() / 2;
+    const int centreY = screen.height() / 2;
+    const glm::vec3 centre(static_cast<float>(centreX), static_cast<float>(centreY), 0);
     const Camera* cam = myCamera.get();
     const glm::vec3 origin = cam ? cam->screenToWorldPoint(centre) : transform().position();
 

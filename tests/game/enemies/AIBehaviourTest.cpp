@@ -48,7 +48,9 @@ TEST_F(AIBehaviourTest, ARobberOffTheNavigationMeshSaysSoAndStaysIdle) {
 
 TEST_F(AIBehaviourTest, TheSpawnChanceRemovesRobbersAtStart) {
     for (int i = 0; i < 40; ++i) {
-        addRobber("Maybe" + std::to_string(i), {static_cast<float>(i % 8) * 2 - 8, 0, 10.0f + (i / 8) * 2.0f},
+        const int column = i % 8, row = i / 8;  // rows of eight, 2 m apart both ways
+        addRobber("Maybe" + std::to_string(i),
+                  {static_cast<float>(column) * 2 - 8, 0, 10.0f + static_cast<float>(row) * 2.0f},
                   {{"spawned", true}, {"randomSpawnChance", 0.3}});
     }
     addRobber("Sure", {8, 0, 20}, {{"spawned", true}, {"randomSpawnChance", 1}});

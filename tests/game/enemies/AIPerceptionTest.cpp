@@ -12,7 +12,7 @@ using game::AI;
 class AIPerceptionTest : public AITest {
 protected:
     // One robber `distance` m straight ahead of the player (on +Z), its spawn routine held.
-    AI& robberAt(float distance, json fields = json::object()) {
+    AI& robberAt(float distance, const json& fields = json::object()) {
         json f = {{"spawned", true}, {"factionNum", 2}};
         f.update(fields);
         addRobber("Robber", {0, 0, distance}, f, 180);

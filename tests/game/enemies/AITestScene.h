@@ -53,7 +53,7 @@ protected:
 
     // A robber standing at `position` (feet) turned `yaw` degrees, with the AI fields given.
     // `spawned` true keeps its own spawn routine from starting, for tests that drive it by hand.
-    json& addRobber(const std::string& name, glm::vec3 position, json aiFields = json::object(), float yaw = 0) {
+    json& addRobber(const std::string& name, glm::vec3 position, const json& aiFields = json::object(), float yaw = 0) {
         json ai = {{"type", "AI"}};
         ai.update(aiFields);
         objects.push_back(

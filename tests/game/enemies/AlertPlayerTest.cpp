@@ -13,7 +13,7 @@ using game::AI;
 class AlertPlayerTest : public AITest {
 protected:
     // A quiet robber 20 m from the player with a 3 m alert volume, and a neighbour 2 m from it.
-    void buildPair(json neighbourFields, json neighbourExtra = json()) {
+    void buildPair(const json& neighbourFields, const json& neighbourExtra = json()) {
         json& quiet = addRobber("Quiet", {0, 0, 20}, {{"spawned", true}});
         quiet["children"] = json::array({{{"name", "Alert"},
                                           {"components", json::array({{{"type", "SphereCollider"},

@@ -63,7 +63,8 @@ protected:
     }
     void loadMission(int level, int total, int robberCount = 1) {
         json list = json::array();
-        for (int i = 0; i < robberCount; ++i) list.push_back(robber("Robber" + std::to_string(i), 3.0f * i));
+        for (int i = 0; i < robberCount; ++i)
+            list.push_back(robber("Robber" + std::to_string(i), 3.0f * static_cast<float>(i)));
         loadMission(level, total, list);
     }
 

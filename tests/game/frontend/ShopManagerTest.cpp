@@ -1,3 +1,4 @@
+#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ protected:
     ShopManagerTest() { engine.trace().setRecording(true); }
 
     // Loads the screen with the shop hidden; `open()` shows it as the level button does.
-    void build(json shopFields = json::object()) {
+    void build(const json& shopFields = json::object()) {
         auto rect = [] { return json{{"type", "RectTransform"}}; };
         auto plain = [&](const char* name, bool active = true) {
             return json{{"name", name}, {"active", active}, {"components", {rect()}}};
@@ -139,7 +140,7 @@ protected:
     std::string text(std::string_view path) { return component<Text>(path).text; }
     std::size_t cues(const char* sound) { return engine.trace().count("cue", {{"sound", sound}}); }
     // Real seconds in 0.1 s frames (the video plays on real time).
-    void runReal(double seconds) { stepFrames(static_cast<int>(seconds * 10 + 0.5), 0.1); }
+    void runReal(double seconds) { stepFrames(static_cast<int>(std::lround(seconds * 10)), 0.1); }
     // The guns whose two display objects are both shown.
     std::vector<int> gunsOnShow() {
         const char* pairs[3][2] = {{"Guns/DefaultSniper", "Guns/GunDefaultSniper"},

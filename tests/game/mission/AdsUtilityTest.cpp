@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ protected:
     services::BannerAds& banners() { return engine.service<services::BannerAds>(); }
     services::DevicePlugin& plugin() { return engine.service<services::DevicePlugin>(); }
     AdsUtility::State& ads() { return AdsUtility::state(engine); }
-    void runReal(double seconds) { stepFrames(static_cast<int>(seconds * 10 + 0.5), 0.1); }
+    void runReal(double seconds) { stepFrames(static_cast<int>(std::lround(seconds * 10)), 0.1); }
     // Lets the SDK finish loading a rewarded video for the rewarded placement.
     void videoReady() {
         sdk().rewardedLoadSeconds = 1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,7 @@ protected:
 
     // Game time in frames of 0.05 s.
     void run(double seconds) {
-        const int frames = static_cast<int>(seconds / kStep + 0.5);
+        const int frames = static_cast<int>(std::lround(seconds / kStep));
         stepFrames(frames, kStep);
     }
     static constexpr double kStep = 0.05;

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "game/GameFixture.h"
@@ -59,7 +60,7 @@ protected:
         for (int i = 0; i < 200 && !shown("HUD/TimerImage"); ++i) stepFrames(1, kStep);
         return shown("HUD/TimerImage");
     }
-    void run(double seconds) { stepFrames(static_cast<int>(seconds / kStep + 0.5), kStep); }
+    void run(double seconds) { stepFrames(static_cast<int>(std::lround(seconds / kStep)), kStep); }
     std::size_t hud(const std::string& op) { return engine.trace().count("hud", {{"op", "uiHandler." + op}}); }
     static constexpr double kStep = 0.0625;  // exact in binary: sixteen frames make a second
 };

@@ -82,7 +82,7 @@ protected:
     std::vector<std::string> startedSince(const std::vector<std::uint64_t>& before) {
         std::vector<std::string> out;
         for (std::size_t i = 0; i < std::size(kPlayers); ++i) {
-            if (source(kPlayers[i].field).lastStartSerial() > before[i]) out.push_back(kPlayers[i].field);
+            if (source(kPlayers[i].field).lastStartSerial() > before[i]) out.emplace_back(kPlayers[i].field);
         }
         return out;
     }

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <string>
 
 #include "game/GameFixture.h"
@@ -32,7 +33,7 @@ protected:
     game::GameHandler& gh() { return component<game::GameHandler>("GameManager"); }
     std::string text(std::string_view path) { return component<Text>(path).text; }
     bool shown(std::string_view path) { return object(path).activeInHierarchy(); }
-    void run(double seconds) { stepFrames(static_cast<int>(seconds / kStep + 0.5), kStep); }
+    void run(double seconds) { stepFrames(static_cast<int>(std::lround(seconds / kStep)), kStep); }
     std::size_t pauses() { return engine.trace().count("hud", {{"op", "uiHandler.showPauseDialogue"}}); }
     void pressBack() {
         engine.input().setButton("escape", true);

@@ -1,6 +1,7 @@
 // The weapon inventory on the rig of the gameplay scene: empty hands (0), the pistol (1, the
 // backup), the rifle (2) and the shotgun (3), the three shop guns at 1 to 3. The rifle and the
 // shotgun leave a drop behind.
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -73,7 +74,7 @@ protected:
     }
     // Past the first 2 s of the scene, on the floor, with the start switch over.
     void settle() { stepFrames(130); }
-    void runFor(double seconds) { stepFrames(static_cast<int>(seconds * 60 + 0.5)); }
+    void runFor(double seconds) { stepFrames(static_cast<int>(std::lround(seconds * 60))); }
 
     PlayerWeapons& inventory() { return component<PlayerWeapons>(kHolder); }
     GameObject& weaponObject(int i) { return object(std::string(kHolder) + "/" + kNames[i]); }

@@ -260,6 +260,7 @@ TEST_F(WeaponFireTest, SprayStaysInsideTheSpreadAndReplaysFromTheSeed) {
     loadRange({.weapon = {{"shotSpread", 0.1}}});
     auto draw = [&] {
         std::vector<glm::vec3> out;
+        out.reserve(200);
         for (int i = 0; i < 200; ++i) out.push_back(weapon().SprayDirection());
         return out;
     };

@@ -49,10 +49,10 @@ Json hostage(float z) {
 
 class WeaponHitTest : public WeaponRangeTest {
 protected:
-    void shootAt(Json scenery, Json weaponFields = Json::object(), Json missionFields = Json::object()) {
+    void shootAt(Json scenery, const Json& weaponFields = Json::object(), Json missionFields = Json::object()) {
         Json fields = {{"semiAuto", true}, {"bulletMask", kShotLayers}};
         fields.update(weaponFields);
-        loadRange({.weapon = fields, .mission = missionFields, .scenery = std::move(scenery)});
+        loadRange({.weapon = fields, .mission = std::move(missionFields), .scenery = std::move(scenery)});
         if (GameObject* body = engine.scene().find("Hostage")) body->getComponent<Animation>()->addClip("Headshot_3");
         press(1);
     }

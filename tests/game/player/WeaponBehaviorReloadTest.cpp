@@ -15,7 +15,7 @@ namespace sr::test {
 namespace {
 
 // The range with the HUD texts, the reload sounds and a weapon model that plays the reload clips.
-RangeSetup reloadRange(Json weapon = Json::object(), Json mission = Json::object()) {
+RangeSetup reloadRange(const Json& weapon = Json::object(), Json mission = Json::object()) {
     RangeSetup setup;
     setup.weapon = {{"reloadSnd", {{"sound", "WeaponReload"}}},
                     {"reloadLastSnd", {{"sound", "WeaponReloadLast"}}},
