@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "app/autoplay/BotHands.h"
 #include "app/autoplay/CampaignTable.h"
 #include "app/autoplay/MenuRoute.h"
+#include "app/autoplay/MissionMemory.h"
 #include "app/autoplay/MissionPlay.h"
 #include "platform/engine.h"
 
@@ -79,7 +82,19 @@ Outcome playOne(autoplay::BotHands& hands, autoplay::MenuRoute& menu, int level,
 
 }  // namespace
 
+AutoplayOptions autoplayOptionsFromEnvironment() {
+    AutoplayOptions options;
+    const char* memory = std::getenv("STRONGROOM_MEMORY_REPORT");
+    options.memoryReport = memory && std::strcmp(memory, "1") == 0;
+    return options;
+}
+
 int runAutoplay(Engine& engine, const std::string& modeText, double fps, std::ostream& out) {
+    return runAutoplay(engine, modeText, fps, out, autoplayOptionsFromEnvironment());
+}
+
+int runAutoplay(Engine& engine, const std::string& modeText, double fps, std::ostream& out,
+                const AutoplayOptions& options) {
     const std::optional<Mode> mode = parseMode(modeText);
     if (!mode) {
         out << "autoplay: unknown mode \"" << modeText
@@ -103,9 +118,13 @@ int runAutoplay(Engine& engine, const std::string& modeText, double fps, std::os
     const bool searching = mode->goal == Goal::Hostage;
     const int last = mode->campaign || searching ? kLevels - 1 : mode->level;
     const Scene* left = nullptr;
+    autoplay::MissionMemory memory;
+    if (options.memoryReport) hands.watchMemory(&memory);
     for (int level = first; level <= last; ++level) {
         MissionStats stats;
+        if (options.memoryReport) memory.begin();
         const Outcome outcome = playOne(hands, menu, level, mode->goal, out, stats, mode->campaign, left);
+        if (options.memoryReport) stats.peakResidentKiB = memory.peakKiB();
         rows.push_back(stats);
         autoplay::printProgress(out, stats, static_cast<int>(rows.size()), last - first + 1);
         if (outcome == Outcome::Missed) {
@@ -116,6 +135,8 @@ int runAutoplay(Engine& engine, const std::string& modeText, double fps, std::os
         if (outcome == Outcome::PassedThrough && level == last) allReached = false;
     }
     autoplay::printTable(out, rows);
+    if (options.memoryReport) autoplay::printMemoryTable(out, rows);
+    hands.watchMemory(nullptr);
     engine.scene().notifyApplicationQuit();
     if (mode->campaign && allReached) {
         const int unlocked = engine.prefs().getInt("LevelsUnlocked", 0);

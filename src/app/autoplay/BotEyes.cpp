@@ -1,5 +1,6 @@
 #include "app/autoplay/BotEyes.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/enemies/AI.h"
@@ -62,23 +63,52 @@ GameObject* liveExplosive(Scene& scene) {
     return nullptr;
 }
 
+namespace {
+
+constexpr std::string_view kSetPieces[] = {
+    "neckGrabHandler", "LockerHandler", "DoorHighJack",     "doorOpen",     "SearchLightOn", "VoltCodeArea",
+    "alarmHandler",    "roomHandler",   "otherRoomHandler", "floorHandler", "hostageHandler"};
+
+bool isSetPiece(const GameObject& go) {
+    for (std::string_view type : kSetPieces) {
+        if (go.getComponent(type)) return true;
+    }
+    return false;
+}
+
+// The place rule, for an object active in the hierarchy.
+bool isPlace(const GameObject& go) {
+    const Collider* trigger = go.getComponent<Collider>();
+    return trigger && trigger->isTrigger && trigger->enabled() && isSetPiece(go);
+}
+
+}  // namespace
+
 std::vector<GameObject*> placesToVisit(Scene& scene) {
-    static constexpr std::string_view kSetPieces[] = {
-        "neckGrabHandler", "LockerHandler", "DoorHighJack",     "doorOpen",     "SearchLightOn", "VoltCodeArea",
-        "alarmHandler",    "roomHandler",   "otherRoomHandler", "floorHandler", "hostageHandler"};
     std::vector<GameObject*> out;
     scene.forEachObject(
         [&](GameObject& go) {
-            const Collider* trigger = go.getComponent<Collider>();
-            if (!trigger || !trigger->isTrigger || !trigger->enabled()) return;
-            for (std::string_view type : kSetPieces) {
-                if (go.getComponent(type)) {
-                    out.push_back(&go);
-                    return;
-                }
-            }
+            if (isPlace(go)) out.push_back(&go);
         },
         false);
+    return out;
+}
+
+std::vector<GameObject*> PlaceFinder::placesToVisit(Scene& scene) {
+    const bool gone = std::any_of(candidates_.begin(), candidates_.end(), [](const Ref<GameObject>& c) { return !c; });
+    if (&scene != scene_ || scene.objectCount() != objectCount_ || gone) {
+        scene_ = &scene;
+        objectCount_ = scene.objectCount();
+        candidates_.clear();
+        scene.forEachObject([&](GameObject& go) {
+            if (go.getComponent<Collider>() && isSetPiece(go)) candidates_.emplace_back(&go);
+        });
+    }
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& c : candidates_) {
+        GameObject* go = c.get();
+        if (go->activeInHierarchy() && isPlace(*go)) out.push_back(go);
+    }
     return out;
 }
 

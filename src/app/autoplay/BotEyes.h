@@ -55,6 +55,20 @@ GameObject* liveExplosive(Scene& scene);
 // alarm box, the code area, the rooms and floors of a staged level), active ones only.
 std::vector<GameObject*> placesToVisit(Scene& scene);
 
+// placesToVisit for a bot that asks every frame. The objects that could ever be such a place (a
+// set piece with a collider, active or not) are looked up in one walk of the scene, again only
+// when the scene or its number of objects changes or one of them has gone; each call then holds
+// just those to the same rule, in scene order.
+class PlaceFinder {
+public:
+    std::vector<GameObject*> placesToVisit(Scene& scene);
+
+private:
+    const Scene* scene_ = nullptr;
+    std::size_t objectCount_ = 0;
+    std::vector<Ref<GameObject>> candidates_;
+};
+
 // Whether a ray from `eye` reaches `target` (or a part of it) before anything else.
 bool inSight(Scene& scene, const glm::vec3& eye, const GameObject& target);
 

@@ -1,5 +1,6 @@
 #include "app/autoplay/BotHands.h"
 
+#include "app/autoplay/MissionMemory.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/UiSystem.h"
@@ -25,6 +26,7 @@ void BotHands::step(long frames) {
     for (long i = 0; i < frames; ++i) {
         engine_.step(1.0 / fps_);
         ++frames_;
+        if (memory_) memory_->sample();
     }
 }
 

@@ -7,6 +7,8 @@
 
 namespace sr::app::autoplay {
 
+class MissionMemory;
+
 // What the bot does with the game: it steps the loop, touches the screen where a player's finger
 // would land, and moves the sticks and the mouse. Nothing else reaches the game from the bot.
 class BotHands {
@@ -22,6 +24,8 @@ public:
     // Real seconds of frames, which also pass behind a frozen dialog.
     void wait(double seconds) { step(framesFor(seconds)); }
     long frames() const { return frames_; }
+    // Sampled after every frame stepped, while set (the memory report); null for none.
+    void watchMemory(MissionMemory* memory) { memory_ = memory; }
 
     // Whether a finger at the centre of `element` would land on it (it is shown, on screen, on
     // top, and interactable when it is a control).
@@ -41,6 +45,7 @@ private:
     Engine& engine_;
     double fps_;
     long frames_ = 0;
+    MissionMemory* memory_ = nullptr;
     bool fingerDown_ = false;
     glm::vec2 fingerAt_{0, 0};
 };

@@ -1,5 +1,6 @@
 #include "app/autoplay/CampaignTable.h"
 
+#include <cstdint>
 #include <iomanip>
 #include <ostream>
 
@@ -26,6 +27,25 @@ void printTable(std::ostream& out, const std::vector<MissionStats>& rows) {
             << std::fixed << std::setprecision(1) << std::setw(10) << s.gameSeconds << std::setw(7) << s.kills
             << std::setw(7) << s.shots << std::setw(6) << s.hits << std::setprecision(0) << std::setw(8) << s.health
             << std::setw(8) << s.coins << "\n";
+    }
+    out << std::defaultfloat << std::setprecision(6);
+}
+
+void printMemoryTable(std::ostream& out, const std::vector<MissionStats>& rows) {
+    const auto mib = [](std::uint64_t kib) { return static_cast<double>(kib) / 1024.0; };
+    out << "peak resident size per mission\n"
+        << std::left << std::setw(6) << "level" << std::right << std::setw(10) << "peak MiB" << "\n";
+    for (const MissionStats& s : rows) {
+        out << std::left << std::setw(6) << s.level << std::right << std::fixed << std::setprecision(1)
+            << std::setw(10) << mib(s.peakResidentKiB) << "\n";
+    }
+    if (rows.size() >= 2 && rows[1].peakResidentKiB > 0) {
+        const MissionStats& second = rows[1];
+        const MissionStats& last = rows.back();
+        const double change = (mib(last.peakResidentKiB) / mib(second.peakResidentKiB) - 1.0) * 100.0;
+        out << "memory: mission " << rows.size() << " (level " << last.level << ") peaks at " << std::setprecision(1)
+            << mib(last.peakResidentKiB) << " MiB, mission 2 (level " << second.level << ") at "
+            << mib(second.peakResidentKiB) << " MiB: " << std::showpos << change << std::noshowpos << " %\n";
     }
     out << std::defaultfloat << std::setprecision(6);
 }

@@ -11,5 +11,8 @@ namespace sr::app::autoplay {
 void printProgress(std::ostream& out, const MissionStats& s, int done, int total);
 // The run's table: level, result, game time, kills, shots, hits, health left, coins after.
 void printTable(std::ostream& out, const std::vector<MissionStats>& rows);
+// The memory report, asked for on its own: each mission's peak resident size, then the last
+// mission's peak against the second's (the first one also holds the start-up's loading).
+void printMemoryTable(std::ostream& out, const std::vector<MissionStats>& rows);
 
 }  // namespace sr::app::autoplay

@@ -403,7 +403,7 @@ void MissionPlay::fight(bool mayShoot) {
     }
     // Every spot stood in and nothing happened: a spot offers itself to a player who walks in, so
     // back out towards the start and come in again.
-    const auto spots = placesToVisit(hands_.scene());
+    const auto spots = places_.placesToVisit(hands_.scene());
     if (!spots.empty()) {
         const glm::vec3 at = playerPosition();
         const bool clear = std::all_of(spots.begin(), spots.end(), [&](GameObject* p) {
@@ -425,7 +425,7 @@ GameObject* MissionPlay::nextPlace() {
     const glm::vec3 at = playerPosition();
     GameObject* best = nullptr;
     float bestLength = 0;
-    for (GameObject* place : placesToVisit(hands_.scene())) {
+    for (GameObject* place : places_.placesToVisit(hands_.scene())) {
         if (std::any_of(visited_.begin(), visited_.end(), [&](const Ref<GameObject>& v) { return v.get() == place; })) {
             continue;
         }
@@ -632,7 +632,7 @@ void MissionPlay::reportWhereItStands() {
         log_ << "    robber " << go.path() << " at " << where(go.transform().position())
              << (inSight(hands_.scene(), eye(), go) ? ", in sight" : "") << (reachable ? "" : ", no path") << "\n";
     }
-    for (GameObject* place : placesToVisit(hands_.scene())) {
+    for (GameObject* place : places_.placesToVisit(hands_.scene())) {
         log_ << "    spot " << place->path() << " at " << where(place->transform().position()) << "\n";
     }
 }

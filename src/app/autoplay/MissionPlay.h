@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <glm/vec3.hpp>
 #include <iosfwd>
 #include <memory>
@@ -32,6 +33,7 @@ struct MissionStats {
     int hits = 0;
     float health = 0;
     int coins = 0;
+    std::uint64_t peakResidentKiB = 0;  // from the menu before it to its end; 0 when not asked
 };
 
 // Plays the running gameplay scene the way a player would: the objective's OK, turning with the
@@ -115,6 +117,7 @@ private:
     int misses_ = 0;
     float closeInTo_ = 0;
 
+    PlaceFinder places_;
     std::vector<Ref<GameObject>> visited_;
     bool started_ = false;
     glm::vec3 startPosition_{0, 0, 0};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -56,7 +57,9 @@ public:
     GameObject* findWithTag(std::string_view tag) const;  // active objects only
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
     GameObject* mainCamera() const { return findWithTag("MainCamera"); }
-    // Every object depth first, in scene order.
+    // Every object depth first, in scene order. Each object's children are read once `f` has seen
+    // it, so a child added to it by `f` is visited; a root added meanwhile is not. `f` may visit
+    // the scene again.
     template <class F>
     void forEachObject(F&& f, bool includeInactive = true) const;
     std::vector<Component*> componentsOfType(const TypeInfo& type, bool includeInactive = true) const;
@@ -160,12 +163,27 @@ private:
     std::uint64_t invokeSeq_ = 1;
     std::uint64_t hookCalls_ = 0;
     bool unloading_ = false;
+    // The walk stacks of forEachObject, one per nesting level, kept so that a walk in every
+    // frame allocates nothing once they have grown. A deque: a nested walk's new stack must not
+    // move the stacks of the walks around it.
+    mutable std::deque<std::vector<GameObject*>> walkStacks_;
+    mutable std::size_t walkDepth_ = 0;
 };
 
 template <class F>
 void Scene::forEachObject(F&& f, bool includeInactive) const {
     // Explicit stack: deep hierarchies must not overflow the call stack.
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+    if (walkDepth_ == walkStacks_.size()) walkStacks_.emplace_back();
+    std::vector<GameObject*>& stack = walkStacks_[walkDepth_];
+    struct Depth {
+        std::size_t& depth;
+        std::vector<GameObject*>& stack;
+        ~Depth() {
+            stack.clear();  // a visit that threw leaves its rest behind
+            --depth;
+        }
+    } depth{++walkDepth_, stack};
+    stack.assign(roots_.rbegin(), roots_.rend());
     while (!stack.empty()) {
         GameObject* go = stack.back();
         stack.pop_back();

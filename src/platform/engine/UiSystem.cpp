@@ -255,12 +255,28 @@ bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObj
     return found;
 }
 
-// Sibling indices from the scene root down: compares objects in scene order.
-std::vector<int> sceneOrderKey(const GameObject& go) {
-    std::vector<int> key;
-    for (const GameObject* g = &go; g; g = g->parent()) key.push_back(g->transform().siblingIndex());
-    std::reverse(key.begin(), key.end());
-    return key;
+int depthOf(const GameObject& go) {
+    int depth = 0;
+    for (const GameObject* g = go.parent(); g; g = g->parent()) ++depth;
+    return depth;
+}
+
+// Whether `a` comes before `b` in scene order (depth first, a parent before its children),
+// climbing from both to where their branches meet instead of building their paths.
+bool comesBefore(const GameObject& a, const GameObject& b) {
+    if (&a == &b) return false;
+    const int depthA = depthOf(a);
+    const int depthB = depthOf(b);
+    const GameObject* x = &a;
+    const GameObject* y = &b;
+    for (int d = depthA; d > depthB; --d) x = x->parent();
+    for (int d = depthB; d > depthA; --d) y = y->parent();
+    if (x == y) return depthA < depthB;  // one is the other's ancestor: it goes first
+    while (x->parent() != y->parent()) {
+        x = x->parent();
+        y = y->parent();
+    }
+    return x->transform().siblingIndex() < y->transform().siblingIndex();
 }
 
 }  // namespace
@@ -269,9 +285,9 @@ UiSystem::UiSystem(Scene& scene) : scene_(scene) {}
 
 void UiSystem::addCanvas(Canvas& canvas) { canvases_.emplace_back(&canvas); }
 
-std::vector<Canvas*> UiSystem::rootCanvases(bool* nestedOrders) const {
+void UiSystem::rootCanvases(std::vector<Canvas*>& roots, bool* nestedOrders) const {
     std::erase_if(canvases_, [](const Ref<Canvas>& c) { return !c; });
-    std::vector<Canvas*> roots;
+    roots.clear();
     if (nestedOrders) *nestedOrders = false;
     for (const Ref<Canvas>& ref : canvases_) {
         Canvas* c = ref.get();
@@ -284,13 +300,9 @@ std::vector<Canvas*> UiSystem::rootCanvases(bool* nestedOrders) const {
         }
         roots.push_back(c);
     }
-    if (roots.size() > 1) {
-        std::vector<std::pair<std::vector<int>, Canvas*>> keyed;
-        for (Canvas* c : roots) keyed.emplace_back(sceneOrderKey(c->gameObject()), c);
-        std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (std::size_t i = 0; i < keyed.size(); ++i) roots[i] = keyed[i].second;
-    }
-    return roots;
+    // Two root canvases never share an object, so scene order is a strict order on them.
+    std::sort(roots.begin(), roots.end(),
+              [](const Canvas* a, const Canvas* b) { return comesBefore(a->gameObject(), b->gameObject()); });
 }
 
 UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
@@ -300,7 +312,8 @@ UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
     const Rect onScreen{{0, 0}, {static_cast<float>(screen.width()), static_cast<float>(screen.height())}};
     if (!onScreen.contains(screenPx)) return best;
     bool nestedOrders = false;
-    std::vector<Canvas*> roots = rootCanvases(&nestedOrders);
+    std::vector<Canvas*> roots;
+    rootCanvases(roots, &nestedOrders);
     if (!nestedOrders) {
         // Every element draws at its canvas's order: search the topmost canvas first (higher
         // order, then later in the scene), topmost element first, and stop at the first hit.
@@ -349,11 +362,12 @@ float UiSystem::canvasScaleOf(const GameObject& go) const {
     return rootObject ? rootObject->getComponent<Canvas>()->scaleFactor() : 0.0f;
 }
 
-std::vector<UiDrawItem> UiSystem::drawList() const {
+const std::vector<UiDrawItem>& UiSystem::drawList() const {
     const Screen& screen = scene_.engine().service<Screen>();
-    std::vector<std::pair<int, UiDrawItem>> items;
+    drawOrdered_.clear();
     int seq = 0;
-    for (Canvas* root : rootCanvases()) {
+    rootCanvases(drawRoots_);
+    for (Canvas* root : drawRoots_) {
         walkCanvas(*root, screen, seq, [&](const Visit& v) {
             const bool image = v.parts.image && v.parts.image->enabled();
             const bool text = v.parts.text && v.parts.text->enabled();
@@ -364,20 +378,21 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
             item.scale = v.placement.scale.y;
             if (image) {
                 item.image = v.parts.image;
-                items.emplace_back(v.order, item);
+                drawOrdered_.push_back({v.order, static_cast<int>(drawOrdered_.size()), item});
                 item.image = nullptr;
             }
             if (text) {
                 item.text = v.parts.text;
-                items.emplace_back(v.order, item);
+                drawOrdered_.push_back({v.order, static_cast<int>(drawOrdered_.size()), item});
             }
         });
     }
-    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<UiDrawItem> out;
-    out.reserve(items.size());
-    for (auto& [order, item] : items) out.push_back(item);
-    return out;
+    std::sort(drawOrdered_.begin(), drawOrdered_.end(), [](const OrderedDraw& a, const OrderedDraw& b) {
+        return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+    });
+    drawItems_.clear();
+    for (const OrderedDraw& d : drawOrdered_) drawItems_.push_back(d.item);
+    return drawItems_;
 }
 
 Component* UiSystem::heldControl(int fingerId) const {

@@ -81,8 +81,10 @@ public:
     std::optional<Rect> elementRectOnScreen(const GameObject& go) const;
     // Screen pixels per reference pixel of the canvas the object is under (0 when none).
     float canvasScaleOf(const GameObject& go) const;
-    // Every enabled image and text of the active canvases, in drawing order.
-    std::vector<UiDrawItem> drawList() const;
+    // Every enabled image and text of the active canvases, in drawing order. The list is the
+    // system's own, rebuilt in place by the next call (so that drawing every frame allocates
+    // nothing once it has grown): copy it to keep it.
+    const std::vector<UiDrawItem>& drawList() const;
     // The control (or pointer handler) a finger went down on and still holds, or null.
     Component* heldControl(int fingerId) const;
 
@@ -99,14 +101,23 @@ private:
         std::uint32_t serial;  // the button's press serial when the finger landed
     };
     Hit hit(const glm::vec2& screenPx) const;
-    // The outermost active canvases in scene order; `nestedOrders` tells whether a canvas inside
-    // one of them has an order of its own.
-    std::vector<Canvas*> rootCanvases(bool* nestedOrders = nullptr) const;
+    // The outermost active canvases in scene order, into `roots`; `nestedOrders` tells whether a
+    // canvas inside one of them has an order of its own.
+    void rootCanvases(std::vector<Canvas*>& roots, bool* nestedOrders = nullptr) const;
     void release(const glm::vec2& screenPx, int fingerId, bool mayClick);
     void dragSlider(Component& slider, const glm::vec2& screenPx) const;
 
     Scene& scene_;
     mutable std::vector<Ref<Canvas>> canvases_;
+    // drawList's buffers, kept between frames.
+    struct OrderedDraw {
+        int order;
+        int seq;  // the order items were met in: keeps the sort stable without a merge buffer
+        UiDrawItem item;
+    };
+    mutable std::vector<Canvas*> drawRoots_;
+    mutable std::vector<OrderedDraw> drawOrdered_;
+    mutable std::vector<UiDrawItem> drawItems_;
     std::vector<Press> presses_;
 };
 
