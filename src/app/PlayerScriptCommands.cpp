@@ -45,7 +45,8 @@ void addPlayerScriptCommands(ScriptRunner& runner) {
         Input& input = r.engine().input();
         const long frames = std::max(1L, std::lround(seconds * r.fps() / 2));
         float off = 0;
-        for (long i = 0; i <= frames; ++i) {
+        // A game that quit plays no more frames: the turn ends where it is.
+        for (long i = 0; i <= frames && !r.engine().quitRequested(); ++i) {
             Scene& scene = r.engine().scene();
             GameObject* camera = scene.mainCamera();
             kit::MouseLook* look = nullptr;

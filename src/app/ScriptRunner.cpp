@@ -527,8 +527,9 @@ bool ScriptRunner::parseValue(const std::vector<ScriptToken>& tokens, std::size_
                     return false;
                 }
                 const float r = plus ? base + delta : base - delta;
-                if (out.is<int>() && n.is<int>()) {
-                    out = Value(static_cast<int>(r));
+                int whole = 0;
+                if (out.is<int>() && n.is<int>() && Value(r).toInt(whole)) {
+                    out = Value(whole);
                 } else {
                     out = Value(r);
                 }
@@ -741,7 +742,8 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
         if (t[2].text.rfind("expect", 0) != 0) return ScriptOutcome::error("until takes an expect form");
         const long limit = std::lround(s * fps_);
         ScriptOutcome o = expectForm(t, 2);
-        for (long f = 0; o.kind == ScriptOutcome::Kind::Failed && f < limit; ++f) {
+        // A game that quit plays no more frames, so waiting on could only spin.
+        for (long f = 0; o.kind == ScriptOutcome::Kind::Failed && f < limit && !engine_.quitRequested(); ++f) {
             stepFrames(1);
             o = expectForm(t, 2);
         }

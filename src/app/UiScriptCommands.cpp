@@ -236,7 +236,7 @@ void addUiScriptCommands(ScriptRunner& runner) {
         }
         const glm::vec2 delta = glm::vec2(dx, dy) * ui(r).canvasScaleOf(*go);
         const long steps = std::max(1L, std::lround(seconds * r.fps()));
-        for (long i = 1; i <= steps; ++i) {
+        for (long i = 1; i <= steps && !r.engine().quitRequested(); ++i) {
             const glm::vec2 at = start + delta * (static_cast<float>(i) / static_cast<float>(steps));
             // The scene may change under the finger between steps; the system is looked up again.
             ui(r).pointerMove(at, id);

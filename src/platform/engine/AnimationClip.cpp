@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/engine/Engine.h"
@@ -279,9 +280,15 @@ std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const
     double length = 0;
     if (auto it = doc.find("length"); it == doc.end()) {
         check.fail("", "a clip needs a \"length\"");
-    } else if (check.number(*it, "length", length) && !(length > 0)) {
-        check.fail("length", "expected a number above 0, got " + describeJson(*it));
-        length = 0;
+    } else if (check.number(*it, "length", length)) {
+        if (!(length > 0)) {
+            check.fail("length", "expected a number above 0, got " + describeJson(*it));
+            length = 0;
+        } else if (!(length <= std::numeric_limits<float>::max() && static_cast<float>(length) > 0)) {
+            // The player keeps the length as a float: it must neither vanish nor overflow there.
+            check.fail("length", "expected a number of seconds a float holds (above 0, up to 3.4e38), got " + describeJson(*it));
+            length = 0;
+        }
     }
     clip.length = static_cast<float>(length);
     for (auto it = doc.begin(); it != doc.end(); ++it) {

@@ -93,7 +93,7 @@ void parseStates(const nlohmann::json& j, GraphChecker& check,
                     good = false;
                 }
             } else if (key == "speed") {
-                if (!it.value().is_number()) {
+                if (!it.value().is_number() || !std::isfinite(it.value().get<float>())) {
                     check.fail(place + ".speed", "expected a number, got " + describeJson(it.value()));
                     good = false;
                 } else {
@@ -139,7 +139,7 @@ void parseTransitions(const nlohmann::json& j, GraphChecker& check, AnimatorCont
             } else if (key == "to") {
                 stateRef(v, place + ".to", tr.to);
             } else if (key == "fade") {
-                if (!v.is_number() || v.get<double>() < 0) {
+                if (!v.is_number() || v.get<double>() < 0 || !std::isfinite(v.get<float>())) {
                     check.fail(place + ".fade", "expected seconds (0 or more), got " + describeJson(v));
                 } else {
                     tr.fadeSeconds = v.get<float>();

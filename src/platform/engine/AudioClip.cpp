@@ -64,6 +64,49 @@ bool hasWavHeader(const std::filesystem::path& file, bool& readable) {
            std::memcmp(head + 8, "WAVE", 4) == 0;
 }
 
+std::uint64_t littleEndian(const unsigned char* bytes, int count) {
+    std::uint64_t v = 0;
+    for (int i = count - 1; i >= 0; --i) v = (v << 8) | bytes[i];
+    return v;
+}
+
+// SDL allocates what a chunk's header claims before it reads the chunk, so a few damaged bytes
+// could ask for gigabytes: every chunk up to the samples must fit in the file. An RF64 file gives
+// the size of its samples in its ds64 chunk instead.
+bool chunksFit(const std::filesystem::path& file, std::string& problem) {
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(file, ec);
+    std::ifstream in(file, std::ios::binary);
+    if (ec || !in) return true;  // SDL explains what it cannot read
+    unsigned char head[12] = {};
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    const bool rf64 = std::memcmp(head, "RF64", 4) == 0;
+    std::uint64_t ds64DataSize = 0;
+    for (std::uint64_t at = sizeof head; at + 8 <= size;) {
+        unsigned char chunk[8] = {};
+        in.seekg(static_cast<std::streamoff>(at));
+        in.read(reinterpret_cast<char*>(chunk), sizeof chunk);
+        if (!in) return true;
+        std::uint64_t length = littleEndian(chunk + 4, 4);
+        const bool samples = std::memcmp(chunk, "data", 4) == 0;
+        if (rf64 && std::memcmp(chunk, "ds64", 4) == 0 && length >= 16) {
+            unsigned char sizes[16] = {};
+            in.read(reinterpret_cast<char*>(sizes), sizeof sizes);
+            if (in) ds64DataSize = littleEndian(sizes + 8, 8);
+        }
+        if (rf64 && samples && length == 0xFFFFFFFFu) length = ds64DataSize;
+        const std::uint64_t room = size - at - 8;
+        if (length > room) {
+            problem = "a chunk at byte " + std::to_string(at) + " claims " + std::to_string(length) +
+                      " bytes, the file holds " + std::to_string(room) + " after its header";
+            return false;
+        }
+        if (samples) break;  // SDL reads up to the first samples and no further
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 // "600 s", "600.001 s": enough digits to see why a file just over the limit is refused.
 std::string seconds(double s) {
     char buf[32];
@@ -96,6 +139,10 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(std::string name, const std:
     bool readable = false;
     if (!hasWavHeader(file, readable)) {
         error = label + (readable ? ": not a WAV file (no RIFF/WAVE header)" : ": cannot read the file");
+        return nullptr;
+    }
+    if (std::string problem; !chunksFit(file, problem)) {
+        error = label + ": unsupported or damaged WAV data (" + problem + ")";
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromFile(file.string().c_str(), "rb");

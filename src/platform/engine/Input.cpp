@@ -167,10 +167,8 @@ bool Input::loadConfigText(const std::string& text, const std::string& label) {
 bool Input::parseConfig(const std::string& text, const std::string& label, Config& out,
                         std::vector<std::string>& errors) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(label + ": " + jsonParseMessage(text, e));
+    if (std::string error; !parseContentJson(text, label, doc, error)) {
+        errors.push_back(error);
         return false;
     }
     if (!doc.is_object()) {

@@ -53,6 +53,17 @@ bool hasDatabaseHeader(const std::filesystem::path& file) {
     return in.gcount() == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0;
 }
 
+// Byte 18 of the header is the file format version a writer needs. SQLite opens a file that asks
+// for a newer one than it knows read-only without a word, and every save would then fail.
+bool writableFormat(const std::filesystem::path& file) {
+    constexpr std::streamoff kWriteVersionOffset = 18;
+    constexpr int kNewestWriteVersion = 2;  // 1: rollback journal, 2: WAL
+    std::ifstream in(file, std::ios::binary);
+    if (!in.seekg(kWriteVersionOffset)) return true;
+    const int version = in.get();
+    return version == std::char_traits<char>::eof() || version <= kNewestWriteVersion;
+}
+
 bool pathExists(const std::filesystem::path& path) {
     std::error_code ignored;
     return std::filesystem::symlink_status(path, ignored).type() != std::filesystem::file_type::not_found;
@@ -102,6 +113,10 @@ Prefs::OpenResult Prefs::open(const std::filesystem::path& file, std::string& pr
         problem = "not a database file";
         return OpenResult::Damaged;
     }
+    if (!writableFormat(file)) {
+        problem = "a file format this game cannot write";
+        return OpenResult::Damaged;
+    }
 
     const int openCode =
         sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -117,9 +132,11 @@ Prefs::OpenResult Prefs::open(const std::filesystem::path& file, std::string& pr
 
     // Everything up to loading the keys only reads, so a file that turns out not to be ours is set
     // aside exactly as it was found. A readable header says nothing about the pages behind it;
-    // quick_check walks them all, which on a file this small costs next to nothing.
+    // integrity_check walks them all, which on a file this small costs next to nothing. (quick_check
+    // would not hold the key index against the rows, and a write through a broken index lands
+    // beside the old row instead of replacing it, to be read back wrongly next time.)
     sqlite3_stmt* check = nullptr;
-    int code = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+    int code = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(check);
     if (code != SQLITE_ROW) {
         sqlite3_finalize(check);
@@ -163,8 +180,11 @@ Prefs::OpenResult Prefs::open(const std::filesystem::path& file, std::string& pr
 
 Prefs::OpenResult Prefs::load(const std::filesystem::path& file, std::string& problem) {
     sqlite3_stmt* exists = nullptr;
-    int code = sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs'",
-                                  -1, &exists, nullptr);
+    // Table names are matched without regard to case, as SQLite itself resolves them: a table the
+    // next statements would write to must also be the one read here.
+    int code = sqlite3_prepare_v2(
+        db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", -1, &exists,
+        nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(exists);
     sqlite3_finalize(exists);
     if (code == SQLITE_DONE) return OpenResult::Ok;  // A new database: nothing to load yet.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -96,6 +97,12 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         if (!j.is_number()) return detail::failType(l, "a whole number", j);
         const double d = j.get<double>();
         if (d != std::floor(d)) return detail::failType(l, "a whole number", j);
+        // Past the type's range the conversion is undefined, so such a number is refused too.
+        if (!(d >= static_cast<double>(std::numeric_limits<I>::lowest()) &&
+              d < static_cast<double>(std::numeric_limits<I>::max()) + 1.0)) {
+            return detail::failType(l, ("a whole number from " + std::to_string(std::numeric_limits<I>::lowest()) + " to " +
+                                        std::to_string(std::numeric_limits<I>::max())).c_str(), j);
+        }
         m = static_cast<I>(d);
         return true;
     }

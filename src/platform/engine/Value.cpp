@@ -38,6 +38,8 @@ bool Value::toInt(int& out) const {
     if (auto i = as<int>()) return out = *i, true;
     if (auto f = as<float>()) {
         if (*f != std::floor(*f)) return false;
+        // Outside int's range the conversion is undefined: such a number is no int.
+        if (!(*f >= -2147483648.0f && *f < 2147483648.0f)) return false;
         return out = static_cast<int>(*f), true;
     }
     if (auto b = as<bool>()) return out = *b ? 1 : 0, true;

@@ -17,6 +17,7 @@ bool readPoint(const Json& j, glm::vec3& out) {
     for (int i = 0; i < 3; ++i) {
         if (!j[i].is_number()) return false;
         out[i] = j[i].get<float>();
+        if (!std::isfinite(out[i])) return false;  // past a float's range
     }
     return true;
 }
@@ -52,7 +53,7 @@ bool parsePath(const Json& doc, const std::string& label, PathData& out, std::st
                 }
             }
         } else if (key == "speed") {
-            if (!v.is_number() || v.get<float>() <= 0) {
+            if (!v.is_number() || !(v.get<float>() > 0) || !std::isfinite(v.get<float>())) {
                 return fail(key, "expected a number of metres per second above 0, got " + describeJson(v));
             }
             next.speed = v.get<float>();
