@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <system_error>
 
@@ -178,7 +179,8 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors and numbers too large for a double alike.
         error = label + ": not valid JSON (" + e.what() + ")";
         return false;
     }
@@ -201,6 +203,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
             }
             // Cleared first, so keys given here win over defaults of actions the file leaves out.
             std::vector<std::pair<std::string, std::vector<std::string>>> given;
+            std::map<std::string, std::string> ownerOf;  // key -> the action the file gives it to
             for (const auto& [action, list] : value.items()) {
                 const std::string where = label + ": actions.\"" + action + "\"";
                 if (!findAction(action)) {
@@ -217,7 +220,14 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
                         error = where + "[" + std::to_string(i) + "]: " + list[i].dump() + " is not a key name";
                         return false;
                     }
-                    keys.push_back(lower(list[i].get<std::string>()));
+                    const std::string k = lower(list[i].get<std::string>());
+                    // A key does one job; which of two the player meant is not ours to guess.
+                    if (auto [it, fresh] = ownerOf.emplace(k, action); !fresh) {
+                        if (it->second == action) continue;  // listed twice for one action
+                        error = where + "[" + std::to_string(i) + "]: \"" + k + "\" is already the key of \"" + it->second + "\"";
+                        return false;
+                    }
+                    keys.push_back(k);
                 }
                 given.emplace_back(action, std::move(keys));
             }

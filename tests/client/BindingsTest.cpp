@@ -145,6 +145,9 @@ TEST_F(BindingsFile, DamagedFileIsSetAsideAndDefaultsUsed) {
         {R"({"actions": {"Jump": "space"}})", "expected a list of key names"},
         {R"({"mouseSensitivity": "fast"})", "\"mouseSensitivity\" must be a number"},
         {R"({"colour": 3})", "unknown entry \"colour\""},
+        {R"({"mouseSensitivity": 1e999})", "not valid JSON"},
+        {R"({"actions": {"Reload": ["r", "joystick button 1"], "Jump": ["space", "joystick button 1"]}})",
+         "actions.\"Reload\"[1]: \"joystick button 1\" is already the key of \"Jump\""},
     };
     int n = 0;
     for (const Case& c : cases) {
