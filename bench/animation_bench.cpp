@@ -41,8 +41,8 @@ public:
 };
 
 std::unique_ptr<sr::Engine> makeEngine() {
-    auto engine = std::make_unique<sr::Engine>(
-        sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
+    auto engine =
+        std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
     engine->registry().add<CueCounter>("CueCounter");
     return engine;
@@ -78,7 +78,6 @@ sr::AnimationClip curveClip() {
     clip.curves = {position, rotation, scale};
     return clip;
 }
-
 
 bool allPlaying(const std::vector<sr::Animation*>& players) {
     return std::all_of(players.begin(), players.end(), [](sr::Animation* a) { return a->isPlaying(); });

@@ -90,13 +90,12 @@ public:
 
 // An engine with in-memory saved keys and a quiet log: the benchmarks must not time stderr.
 std::unique_ptr<sr::Engine> makeEngine() {
-    auto engine = std::make_unique<sr::Engine>(
-        sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
+    auto engine =
+        std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
     engine->registry().add<Mover>("Mover");
     return engine;
 }
-
 
 // 1. Resuming waiting routines ---------------------------------------------------------------------
 
@@ -268,7 +267,8 @@ BENCHMARK(BM_SceneLoadFromText)
     ->ArgNames({"objects", "indent"})
     ->Args({2000, 2})
     ->Args({2000, -1})
-    ->UseManualTime()->Unit(benchmark::kMillisecond);
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 // The two halves of the load on their own, to show where the time goes.
 void BM_SceneParseOnly(benchmark::State& state) {

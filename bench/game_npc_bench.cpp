@@ -54,8 +54,9 @@ json scene(float ringRadius, bool alarmed) {
          {"components", json::array({{{"type", "CameraKick"}, {"playerObj", {{"ref", "Player"}}}}})}},
         {{"name", "Player"},
          {"tag", "Player"},
-         {"components", json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
-                                     {{"type", "MovementController"}}})}},
+         {"components",
+          json::array({{{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}},
+                       {{"type", "MovementController"}}})}},
         {{"name", "NPC Manager"},
          {"components", json::array({{{"type", "NpcRegistry"}, {"playerObj", {{"ref", "Player"}}}}})}},
     });
@@ -65,19 +66,21 @@ json scene(float ringRadius, bool alarmed) {
         objects.push_back(
             {{"name", "Robber" + std::to_string(i)},
              {"layer", 13},
-             {"transform", {{"position", {ringRadius * std::sin(a), 0, ringRadius * std::cos(a)}}, {"rotation", {0, yaw, 0}}}},
+             {"transform",
+              {{"position", {ringRadius * std::sin(a), 0, ringRadius * std::cos(a)}}, {"rotation", {0, yaw, 0}}}},
              {"components",
-              json::array({{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
-                           {{"type", "NavMeshAgent"}, {"radius", 0.3}},
-                           {{"type", "Animation"},
-                            {"playAutomatically", false},
-                            {"clips", json::array({{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}},
-                                                   {{"clip", "Fire"}}})}},
-                           {{"type", "AI"},
-                            {"factionNum", 2},
-                            {"onceAgain", true},
-                            {"once", true},
-                            {"startShooting", alarmed}}})}});
+              json::array(
+                  {{{"type", "CapsuleCollider"}, {"radius", 0.3}, {"height", 1.8}, {"center", {0, 0.9, 0}}},
+                   {{"type", "NavMeshAgent"}, {"radius", 0.3}},
+                   {{"type", "Animation"},
+                    {"playAutomatically", false},
+                    {"clips",
+                     json::array({{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}}, {{"clip", "Fire"}}})}},
+                   {{"type", "AI"},
+                    {"factionNum", 2},
+                    {"onceAgain", true},
+                    {"once", true},
+                    {"startShooting", alarmed}}})}});
     }
     return {{"objects", objects}};
 }

@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr int kProps = 200;              // static boxes around the range, as a level has
+constexpr int kProps = 200;  // static boxes around the range, as a level has
 // Whole hit points stay exact in a float up to 2^24; no timed run spends them all, so the robber
 // never dies and every shot is the same work.
 constexpr float kRobberHitPoints = 16000000;
@@ -34,8 +34,8 @@ std::string rangeJson(int projectiles) {
     for (int i = 0; i < kProps; ++i) {
         const float x = static_cast<float>(i % 20) * 3 - 30;
         const float z = static_cast<float>(i / 20) * 4 + 2;
-        props += R"(, {"name": "Crate", "transform": {"position": [)" + std::to_string(x < 0 ? x - 2 : x + 2) + ", 0.5, " +
-                 std::to_string(z) + R"(]}, "components": [{"type": "BoxCollider"}]})";
+        props += R"(, {"name": "Crate", "transform": {"position": [)" + std::to_string(x < 0 ? x - 2 : x + 2) +
+                 ", 0.5, " + std::to_string(z) + R"(]}, "components": [{"type": "BoxCollider"}]})";
     }
     return R"({"objects": [
         {"name": "Floor", "transform": {"position": [0, -0.5, 20]}, "components": [{"type": "BoxCollider", "size": [80, 1, 80]}]},
@@ -54,7 +54,8 @@ std::string rangeJson(int projectiles) {
 }
 
 void runShots(benchmark::State& state, int projectiles) {
-    auto engine = std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
+    auto engine =
+        std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
     sr::kit::registerKitComponents(engine->registry());
     sr::game::registerGameComponents(engine->registry());

@@ -64,9 +64,7 @@ Walk makeWalk(benchmark::State& state) {
 // Walks in a wide circle, so a long run never leaves the floor.
 void turn(Walk& w) { w.input->lookX = 0.1f; }
 
-bool walked(const Walk& w) {
-    return w.mover->grounded && w.mover->moving && w.mover->horizontalSpeed() > 3.5f;
-}
+bool walked(const Walk& w) { return w.mover->grounded && w.mover->moving && w.mover->horizontalSpeed() > 3.5f; }
 
 void BM_MovementFixedUpdate(benchmark::State& state) {
     Walk w = makeWalk(state);

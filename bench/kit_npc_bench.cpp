@@ -45,7 +45,8 @@ struct Lcg {
 };
 
 void BM_ClosestTargetSearch1000Npcs(benchmark::State& state) {
-    auto engine = std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
+    auto engine =
+        std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
     sr::kit::registerKitComponents(engine->registry());
     sr::Scene& scene = engine->scene();

@@ -107,7 +107,8 @@ Battle makeBattle(int searchEvery) {
             const int column = i % kColumns;
             sr::GameObject& go = scene.createObject("Npc", &holder);
             go.setLayer(kNpcLayer);
-            go.transform().setPosition({(static_cast<float>(column) - (kColumns - 1) / 2.0f) * kSpacingM, 0,
+            go.transform().setPosition({(static_cast<float>(column) - (kColumns - 1) / 2.0f) * kSpacingM,
+                                        0,
                                         side * (kLineGapM / 2 + static_cast<float>(row) * kSpacingM)});
             go.transform().setEulerAngles({0, faction == 1 ? 0.0f : 180.0f, 0});
             auto* capsule = go.addComponent<sr::CapsuleCollider>();
@@ -171,8 +172,8 @@ void BM_Frame1000NpcsEngaging(benchmark::State& state) {
     }
     state.counters["ray_hit_share"] = static_cast<double>(gTally.rayHits) / static_cast<double>(gTally.rays);
     state.counters["us_per_npc"] =
-        benchmark::Counter(static_cast<double>(2 * kPerFaction), benchmark::Counter::kIsIterationInvariantRate |
-                                                                     benchmark::Counter::kInvert);
+        benchmark::Counter(static_cast<double>(2 * kPerFaction),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_Frame1000NpcsEngaging)->ArgName("search_every")->Arg(1)->Arg(60)->Unit(benchmark::kMillisecond);
 

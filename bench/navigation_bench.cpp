@@ -65,8 +65,7 @@ void BM_BakeFloorWith500Crates(benchmark::State& state) {
     }
     // A real mesh: it covers open floor and leaves a crate's footprint out.
     const sr::GameObject* crate = engine.scene().find("Crate");
-    if (nav.buildInfo().polygons < 100 || !crate ||
-        nav.isOnMesh(crate->transform().position() * glm::vec3(1, 0, 1)) ||
+    if (nav.buildInfo().polygons < 100 || !crate || nav.isOnMesh(crate->transform().position() * glm::vec3(1, 0, 1)) ||
         !nav.sampleNearest({0, 0, 0}, 3).has_value()) {
         state.SkipWithError("the bake made no faithful mesh");
         return;
@@ -170,10 +169,8 @@ void BM_Crowd200AgentsRepathingEveryHalfSecond(benchmark::State& state) {
     std::sort(stepMicros.begin(), stepMicros.end());
     state.counters["median_step_us"] = stepMicros[stepMicros.size() / 2];
     state.counters["p99_step_us"] = stepMicros[stepMicros.size() * 99 / 100];
-    state.counters["paths_per_step"] =
-        static_cast<double>(driver->paths) / static_cast<double>(driver->steps);
-    state.counters["refused_per_step"] =
-        static_cast<double>(driver->refused) / static_cast<double>(driver->steps);
+    state.counters["paths_per_step"] = static_cast<double>(driver->paths) / static_cast<double>(driver->steps);
+    state.counters["refused_per_step"] = static_cast<double>(driver->refused) / static_cast<double>(driver->steps);
 }
 BENCHMARK(BM_Crowd200AgentsRepathingEveryHalfSecond)
     ->ArgName("whole_frame")

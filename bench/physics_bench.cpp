@@ -25,8 +25,8 @@ constexpr float kFieldM = 100.0f;
 constexpr float kRayLengthM = 50.0f;
 
 std::unique_ptr<sr::Engine> makeEngine() {
-    auto engine = std::make_unique<sr::Engine>(
-        sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
+    auto engine =
+        std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
     return engine;
 }

@@ -51,14 +51,12 @@ nlohmann::json hudScene() {
                                  {{"type", "Button"}, {"onClick", {click}}}}}});
         }
         const float y0 = static_cast<float>(p) / kPanels, y1 = static_cast<float>(p + 1) / kPanels;
-        panels.push_back({{"name", "Panel" + std::to_string(p)},
-                          {"components",
-                           {{{"type", "RectTransform"},
-                             {"anchorMin", {0, y0}},
-                             {"anchorMax", {1, y1}},
-                             {"sizeDelta", {0, 0}}},
-                            {{"type", "Image"}}}},
-                          {"children", buttons}});
+        panels.push_back(
+            {{"name", "Panel" + std::to_string(p)},
+             {"components",
+              {{{"type", "RectTransform"}, {"anchorMin", {0, y0}}, {"anchorMax", {1, y1}}, {"sizeDelta", {0, 0}}},
+               {{"type", "Image"}}}},
+             {"children", buttons}});
     }
     return json::array({{{"name", "Game"}, {"components", {{{"type", "ClickCounter"}}}}},
                         {{"name", "HUD"}, {"components", {{{"type", "Canvas"}}}}, {"children", panels}}});

@@ -3,15 +3,15 @@
 // What every fuzz target shares: the input as text, a fresh engine set up the way the program
 // sets one up, and a scratch folder of its own for targets that must read from disk.
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
-#include <unistd.h>
 
 #include "app/App.h"
 #include "game/GameRegistration.h"
@@ -63,8 +63,7 @@ inline std::filesystem::path scratchDir(const std::string& name) {
             std::filesystem::remove_all(path, ec);
         }
     };
-    static const Folder folder{scratchRoot() /
-                               ("strongroom-fuzz-" + name + "-" + std::to_string(::getpid()))};
+    static const Folder folder{scratchRoot() / ("strongroom-fuzz-" + name + "-" + std::to_string(::getpid()))};
     std::error_code ec;
     std::filesystem::remove_all(folder.path, ec);
     std::filesystem::create_directories(folder.path, ec);

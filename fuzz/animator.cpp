@@ -30,13 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const int states = static_cast<int>(controller->states.size());
         for (const auto& t : controller->transitions) {
-            if (t.to < 0 || t.to >= states || t.from < -1 || t.from >= states) fuzz::broken("a transition to or from no state");
+            if (t.to < 0 || t.to >= states || t.from < -1 || t.from >= states)
+                fuzz::broken("a transition to or from no state");
             for (const auto& c : t.when) {
                 if (c.parameter >= controller->parameters.size()) fuzz::broken("a condition on no parameter");
             }
-            if (!std::isfinite(t.fadeSeconds) || t.fadeSeconds < 0) fuzz::broken("a transition with a fade of " + std::to_string(t.fadeSeconds));
+            if (!std::isfinite(t.fadeSeconds) || t.fadeSeconds < 0)
+                fuzz::broken("a transition with a fade of " + std::to_string(t.fadeSeconds));
         }
-        if (controller->defaults.size() != controller->parameters.size()) fuzz::broken("parameters and defaults differ in number");
+        if (controller->defaults.size() != controller->parameters.size())
+            fuzz::broken("parameters and defaults differ in number");
     }
     return 0;
 }

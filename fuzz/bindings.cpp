@@ -1,8 +1,8 @@
 // The desktop client's bindings file, read at start without opening a window: a damaged file is
 // set aside and the defaults used; a taken one writes back and reads again to the same table.
 
-#include "FuzzSupport.h"
 #include "client/Bindings.h"
+#include "FuzzSupport.h"
 
 #include <algorithm>
 #include <fstream>
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (std::filesystem::exists(file) || !std::filesystem::exists(dir / "bindings.json.damaged-1")) {
             fuzz::broken("a refused bindings file was not set aside");
         }
-        if (bindings.toJson() != client::Bindings().toJson()) fuzz::broken("a refused bindings file left other than the defaults");
+        if (bindings.toJson() != client::Bindings().toJson())
+            fuzz::broken("a refused bindings file left other than the defaults");
         return 0;
     }
     const float s = bindings.mouseSensitivity();
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> seen;
     for (const client::ActionDef& action : client::Bindings::actions()) {
         for (const std::string& key : bindings.keys(action.name)) {
-            if (std::find(seen.begin(), seen.end(), key) != seen.end()) fuzz::broken("key " + key + " bound to two actions");
+            if (std::find(seen.begin(), seen.end(), key) != seen.end())
+                fuzz::broken("key " + key + " bound to two actions");
             seen.push_back(key);
         }
     }

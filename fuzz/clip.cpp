@@ -6,7 +6,7 @@
 namespace {
 constexpr int kFramesEachWay = 4;
 constexpr double kFrameSeconds = 0.15;
-}
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sr;

@@ -17,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (path.points.empty()) fuzz::broken("a path accepted without points");
     for (const glm::vec3& p : path.points) {
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) fuzz::broken("a path point that is not finite");
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z))
+            fuzz::broken("a path point that is not finite");
     }
-    if (!std::isfinite(path.speed) || !(path.speed > 0)) fuzz::broken("a path accepted with speed " + std::to_string(path.speed));
+    if (!std::isfinite(path.speed) || !(path.speed > 0))
+        fuzz::broken("a path accepted with speed " + std::to_string(path.speed));
     return 0;
 }

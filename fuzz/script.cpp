@@ -25,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         app::addServiceScriptCommands(runner);
         std::ostringstream err;
         const int code = runner.runText(text, "fuzz.txt", err);
-        if (code != 0 && err.str().rfind("fuzz.txt:", 0) != 0) fuzz::broken("a script stopped without naming its line: " + err.str());
+        if (code != 0 && err.str().rfind("fuzz.txt:", 0) != 0)
+            fuzz::broken("a script stopped without naming its line: " + err.str());
         if (code == 0 && !err.str().empty()) fuzz::broken("a script passed with a complaint: " + err.str());
     }
     engine->scene().notifyApplicationQuit();

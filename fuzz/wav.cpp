@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (error.rfind(label + ": ", 0) != 0) fuzz::broken("a sound refused without naming the file: " + error);
         return 0;
     }
-    if (clip->channels() != 1 && clip->channels() != 2) fuzz::broken("a sound with " + std::to_string(clip->channels()) + " channels");
+    if (clip->channels() != 1 && clip->channels() != 2)
+        fuzz::broken("a sound with " + std::to_string(clip->channels()) + " channels");
     if (clip->frequency() <= 0 || clip->samples() <= 0) fuzz::broken("a sound without a rate or samples");
     if (clip->lengthSeconds() > AudioClip::kMaxLengthSeconds) fuzz::broken("a sound over the length limit");
     const float* s = clip->data();

@@ -70,8 +70,8 @@ void printSummary(Engine& engine, const Options& o, long frames, std::ostream& o
     out << "  scene       " << engine.scene().name() << "\n";
     out << "  frames      " << frames << " at " << o.fps << " fps (" << engine.time().time() << " s of game time)\n";
     out << "  objects     " << engine.scene().objectCount() << "\n";
-    out << "  log         " << engine.log().count(LogLevel::Info) + warnings + errors << " lines, " << warnings << " warnings, " << errors
-        << " errors\n";
+    out << "  log         " << engine.log().count(LogLevel::Info) + warnings + errors << " lines, " << warnings
+        << " warnings, " << errors << " errors\n";
     out << "  saved keys  " << (engine.prefs().isPersistent() ? engine.prefs().file().string() : "(in memory)") << "\n";
 }
 
@@ -109,15 +109,26 @@ int run(int argc, char** argv) {
     cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")->check(CLI::ExistingDirectory);
     cli.add_flag("--verbose", o.verbose, "Show every log line on stderr, not only warnings and errors");
     cli.add_flag("--validate", o.validate, "Check the content folder and report every problem");
-    cli.add_option("--autoplay", o.autoplay,
-                   "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue");
-    cli.add_option("--screenshot", o.screenshot, "Open the window, run --frames frames (default 60) and write the last as a PNG");
-    cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")->check(CLI::Range(0, 17));
+    cli.add_option(
+        "--autoplay",
+        o.autoplay,
+        "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue");
+    cli.add_option("--screenshot",
+                   o.screenshot,
+                   "Open the window, run --frames frames (default 60) and write the last as a PNG");
+    cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")
+        ->check(CLI::Range(0, 17));
     cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
-    cli.add_option("--input-tape", o.inputTape, "Open the window and play back this input tape (keys and mouse) at fixed steps")
+    cli.add_option("--input-tape",
+                   o.inputTape,
+                   "Open the window and play back this input tape (keys and mouse) at fixed steps")
         ->check(CLI::ExistingFile);
-    cli.add_option("--record-input", o.recordInput, "In the window: write the keys and mouse of this session as an input tape");
-    cli.add_flag("--report-camera", o.reportCamera, "In the window: print how far the camera moved and turned, on exit");
+    cli.add_option("--record-input",
+                   o.recordInput,
+                   "In the window: write the keys and mouse of this session as an input tape");
+    cli.add_flag("--report-camera",
+                 o.reportCamera,
+                 "In the window: print how far the camera moved and turned, on exit");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -172,7 +183,8 @@ int run(int argc, char** argv) {
         const RunValues::Entry* level = engine.runValues().find("MyGameConstants.currentLevel");
         std::string err;
         if (!level || !level->set(Value(o.level), err)) {
-            std::cerr << "strongroom: cannot set the level: " << (level ? err : "no run value MyGameConstants.currentLevel") << "\n";
+            std::cerr << "strongroom: cannot set the level: "
+                      << (level ? err : "no run value MyGameConstants.currentLevel") << "\n";
             return 2;
         }
         o.scene = "gamePlay";

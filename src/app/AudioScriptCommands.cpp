@@ -15,8 +15,8 @@ void addAudioScriptCommands(ScriptRunner& runner) {
     auto mark = std::make_shared<std::uint64_t>(runner.engine().service<AudioSystem>().startSerial());
     runner.addCommand("expect-played", [mark](ScriptRunner& r, const std::vector<ScriptToken>& args) {
         using Kind = ScriptToken::Kind;
-        if (args.empty() || args.size() > 2 || (args.size() == 2 && args[1].kind != Kind::String &&
-                                                args[1].kind != Kind::Word)) {
+        if (args.empty() || args.size() > 2 ||
+            (args.size() == 2 && args[1].kind != Kind::String && args[1].kind != Kind::Word)) {
             return ScriptOutcome::error("expect-played PATH [\"clip\"]");
         }
         std::string error;

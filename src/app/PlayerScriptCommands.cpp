@@ -36,7 +36,8 @@ void addPlayerScriptCommands(ScriptRunner& runner) {
     runner.addCommand("look-at", [](ScriptRunner& r, const std::vector<ScriptToken>& args) {
         float seconds = 1;
         if (args.empty() || args.size() > 2 ||
-            (args.size() == 2 && !(std::isfinite(seconds = std::strtof(args[1].text.c_str(), nullptr)) && seconds > 0))) {
+            (args.size() == 2 &&
+             !(std::isfinite(seconds = std::strtof(args[1].text.c_str(), nullptr)) && seconds > 0))) {
             return ScriptOutcome::error("look-at PATH [SECONDS]");
         }
         std::string error;

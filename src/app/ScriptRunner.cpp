@@ -180,8 +180,9 @@ bool compareValues(const Value& actualIn, const std::string& op, const Value& ex
         result = true;
         for (std::size_t i = 0; i < ca.size(); ++i) {
             const double diff = std::fabs(static_cast<double>(ca[i]) - cb[i]);
-            const double allowed =
-                tolerance ? *tolerance : 1e-4 * std::max(std::fabs(static_cast<double>(ca[i])), std::fabs(static_cast<double>(cb[i])));
+            const double allowed = tolerance ? *tolerance
+                                             : 1e-4 * std::max(std::fabs(static_cast<double>(ca[i])),
+                                                               std::fabs(static_cast<double>(cb[i])));
             if (diff > allowed) result = false;
         }
         return true;
@@ -316,7 +317,8 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
             const auto close = p.find(']', j);
             const int k = std::atoi(p.substr(j + 1, close - j - 1).c_str());
             if (k < 0 || k >= static_cast<int>(all.size())) {
-                error = "@" + type + "[" + std::to_string(k) + "]: the scene has " + std::to_string(all.size()) + " " + type;
+                error = "@" + type + "[" + std::to_string(k) + "]: the scene has " + std::to_string(all.size()) + " " +
+                        type;
                 return {};
             }
             comp = all[static_cast<std::size_t>(k)];
@@ -394,7 +396,8 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
             const int k = std::atoi(step.c_str() + 1);
             nextObj = cur->child(k);
             if (!nextObj) {
-                error = cur->path() + " has no child #" + std::to_string(k) + " (it has " + std::to_string(cur->childCount()) + ")";
+                error = cur->path() + " has no child #" + std::to_string(k) + " (it has " +
+                        std::to_string(cur->childCount()) + ")";
                 return {};
             }
         } else if (step[0] == '%') {
@@ -420,7 +423,8 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
                 for (int ch = g->childCount() - 1; ch >= 0; --ch) stack.push_back(g->child(ch));
             }
             if (k < 0 || k >= static_cast<int>(found.size())) {
-                error = cur->path() + " holds " + std::to_string(found.size()) + " " + type + ", no [" + std::to_string(k) + "]";
+                error = cur->path() + " holds " + std::to_string(found.size()) + " " + type + ", no [" +
+                        std::to_string(k) + "]";
                 return {};
             }
             nextObj = &found[static_cast<std::size_t>(k)]->gameObject();
@@ -488,7 +492,8 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
             return false;
         }
         if (index >= static_cast<int>(list->size())) {
-            error = type + "." + field + "[" + std::to_string(index) + "]: the array has " + std::to_string(list->size());
+            error =
+                type + "." + field + "[" + std::to_string(index) + "]: the array has " + std::to_string(list->size());
             return false;
         }
         Value entry = (*list)[static_cast<std::size_t>(index)];  // the list lives inside v
@@ -612,8 +617,8 @@ static ScriptOutcome judge(const std::string& what, const Value& actual, const C
     }
     if (result) return ScriptOutcome::ok();
     return ScriptOutcome::failed("expected " + what + " " + c.op + " " + c.expected.describe() +
-                                 (c.hasTolerance ? " within " + Value(c.tolerance).describe() : "") +
-                                 ", got " + actual.describe());
+                                 (c.hasTolerance ? " within " + Value(c.tolerance).describe() : "") + ", got " +
+                                 actual.describe());
 }
 
 ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::size_t first) {
@@ -630,7 +635,8 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         ScriptToken read{Kind::Read, words(t, first + 1, first + 3)};
         Value actual;
         if (!readMember(read, actual, error)) {
-            if (error.find("is destroyed") != std::string::npos) return ScriptOutcome::failed("expected " + read.text + ", got destroyed");
+            if (error.find("is destroyed") != std::string::npos)
+                return ScriptOutcome::failed("expected " + read.text + ", got destroyed");
             return ScriptOutcome::error(error);
         }
         Comparison c;
@@ -654,13 +660,16 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         if (argc != 2 || !boolArg(first + 2, want)) return ScriptOutcome::error(cmd + " PATH true|false");
         Ref<GameObject> go = resolvePath(t[first + 1], error);
         if (!go) {
-            if (error.find("is destroyed") != std::string::npos) return ScriptOutcome::failed("expected " + t[first + 1].text + " " + (want ? "true" : "false") + ", got destroyed");
+            if (error.find("is destroyed") != std::string::npos)
+                return ScriptOutcome::failed("expected " + t[first + 1].text + " " + (want ? "true" : "false") +
+                                             ", got destroyed");
             return ScriptOutcome::error(error);
         }
         const bool got = cmd == "expect-active" ? go->activeSelf() : go->activeInHierarchy();
         if (got == want) return ScriptOutcome::ok();
-        return ScriptOutcome::failed(std::string("expected ") + go->path() + (cmd == "expect-active" ? " active " : " visible ") +
-                                     (want ? "true" : "false") + ", got " + (got ? "true" : "false"));
+        return ScriptOutcome::failed(std::string("expected ") + go->path() +
+                                     (cmd == "expect-active" ? " active " : " visible ") + (want ? "true" : "false") +
+                                     ", got " + (got ? "true" : "false"));
     }
     if (cmd == "expect-scene") {
         if (argc != 1) return ScriptOutcome::error("expect-scene NAME");
@@ -719,7 +728,9 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         }
         Comparison c;
         if (!parseComparison(*this, t, i, c, error)) return ScriptOutcome::error(error);
-        return judge("events " + words(t, first + 1, i), Value(static_cast<int>(engine_.trace().count(name, fields))), c);
+        return judge("events " + words(t, first + 1, i),
+                     Value(static_cast<int>(engine_.trace().count(name, fields))),
+                     c);
     }
     if (auto it = commands_.find(cmd); it != commands_.end() && cmd.rfind("expect-", 0) == 0) {
         return it->second(*this, std::vector<ScriptToken>(t.begin() + static_cast<long>(first) + 1, t.end()));
@@ -764,7 +775,8 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (cmd == "run") {
         Value v;
         float s;
-        if (argc != 1 || !parseNumber(t[1].text, v) || !v.toFloat(s) || s < 0) return ScriptOutcome::error("run SECONDS");
+        if (argc != 1 || !parseNumber(t[1].text, v) || !v.toFloat(s) || s < 0)
+            return ScriptOutcome::error("run SECONDS");
         stepFrames(std::lround(s * fps_));
         return ScriptOutcome::ok();
     }
@@ -814,7 +826,8 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (cmd == "axis") {
         Value v;
         float f;
-        if (argc != 2 || !parseNumber(t[2].text, v) || !v.toFloat(f)) return ScriptOutcome::error("axis \"NAME\" VALUE");
+        if (argc != 2 || !parseNumber(t[2].text, v) || !v.toFloat(f))
+            return ScriptOutcome::error("axis \"NAME\" VALUE");
         engine_.input().setAxis(t[1].text, f);
         return ScriptOutcome::ok();
     }
@@ -860,7 +873,8 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
         return ScriptOutcome::ok();
     }
     if (cmd == "activate") {
-        if (argc != 2 || (t[2].text != "true" && t[2].text != "false")) return ScriptOutcome::error("activate PATH true|false");
+        if (argc != 2 || (t[2].text != "true" && t[2].text != "false"))
+            return ScriptOutcome::error("activate PATH true|false");
         Ref<GameObject> go = resolvePath(t[1], error);
         if (!go) return ScriptOutcome::error(error);
         go->setActive(t[2].text == "true");

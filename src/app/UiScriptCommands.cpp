@@ -257,8 +257,8 @@ void addUiScriptCommands(ScriptRunner& runner) {
         const Text* text = go->getComponent<Text>();
         if (!text) return ScriptOutcome::error("no Text on " + go->path());
         if (text->text == args[1].text) return ScriptOutcome::ok();
-        return ScriptOutcome::failed("expected " + go->path() + " text \"" + args[1].text + "\", got \"" +
-                                     text->text + "\"");
+        return ScriptOutcome::failed("expected " + go->path() + " text \"" + args[1].text + "\", got \"" + text->text +
+                                     "\"");
     });
 }
 

@@ -43,8 +43,8 @@ ActionDef axis(std::string name, std::string target, float sign, std::vector<std
     return a;
 }
 
-ActionDef operation(std::string name, std::string component, std::vector<std::string> down,
-                    std::vector<std::string> up, std::vector<std::string> keys) {
+ActionDef operation(std::string name, std::string component, std::vector<std::string> down, std::vector<std::string> up,
+                    std::vector<std::string> keys) {
     ActionDef a;
     a.name = std::move(name);
     a.kind = ActionKind::Operation;
@@ -154,7 +154,9 @@ bool Bindings::bind(std::string_view action, std::string_view key) {
     // A new key replaces the action's keys of its own kind: binding a key leaves the
     // controller's button in place, and the other way round.
     std::vector<std::string>& mine = keys_[at];
-    mine.erase(std::remove_if(mine.begin(), mine.end(), [&](const std::string& old) { return isControllerKey(old) == isControllerKey(k); }),
+    mine.erase(std::remove_if(mine.begin(),
+                              mine.end(),
+                              [&](const std::string& old) { return isControllerKey(old) == isControllerKey(k); }),
                mine.end());
     mine.push_back(k);
     return true;
@@ -224,7 +226,8 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
                     // A key does one job; which of two the player meant is not ours to guess.
                     if (auto [it, fresh] = ownerOf.emplace(k, action); !fresh) {
                         if (it->second == action) continue;  // listed twice for one action
-                        error = where + "[" + std::to_string(i) + "]: \"" + k + "\" is already the key of \"" + it->second + "\"";
+                        error = where + "[" + std::to_string(i) + "]: \"" + k + "\" is already the key of \"" +
+                                it->second + "\"";
                         return false;
                     }
                     keys.push_back(k);

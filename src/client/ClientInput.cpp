@@ -39,17 +39,38 @@ struct NamedKey {
 
 // The engine's names of the keys that are not a letter, a digit or a function key.
 constexpr NamedKey kNamedKeys[] = {
-    {SDLK_SPACE, "space"},       {SDLK_ESCAPE, "escape"},       {SDLK_RETURN, "return"},
-    {SDLK_TAB, "tab"},           {SDLK_BACKSPACE, "backspace"}, {SDLK_DELETE, "delete"},
-    {SDLK_INSERT, "insert"},     {SDLK_HOME, "home"},           {SDLK_END, "end"},
-    {SDLK_PAGEUP, "page up"},    {SDLK_PAGEDOWN, "page down"},  {SDLK_UP, "up"},
-    {SDLK_DOWN, "down"},         {SDLK_LEFT, "left"},           {SDLK_RIGHT, "right"},
-    {SDLK_LSHIFT, "left shift"}, {SDLK_RSHIFT, "right shift"},  {SDLK_LCTRL, "left ctrl"},
-    {SDLK_RCTRL, "right ctrl"},  {SDLK_LALT, "left alt"},       {SDLK_RALT, "right alt"},
-    {SDLK_BACKQUOTE, "`"},       {SDLK_MINUS, "-"},             {SDLK_EQUALS, "="},
-    {SDLK_LEFTBRACKET, "["},     {SDLK_RIGHTBRACKET, "]"},      {SDLK_BACKSLASH, "\\"},
-    {SDLK_SEMICOLON, ";"},       {SDLK_QUOTE, "'"},             {SDLK_COMMA, ","},
-    {SDLK_PERIOD, "."},          {SDLK_SLASH, "/"},
+    {SDLK_SPACE, "space"},
+    {SDLK_ESCAPE, "escape"},
+    {SDLK_RETURN, "return"},
+    {SDLK_TAB, "tab"},
+    {SDLK_BACKSPACE, "backspace"},
+    {SDLK_DELETE, "delete"},
+    {SDLK_INSERT, "insert"},
+    {SDLK_HOME, "home"},
+    {SDLK_END, "end"},
+    {SDLK_PAGEUP, "page up"},
+    {SDLK_PAGEDOWN, "page down"},
+    {SDLK_UP, "up"},
+    {SDLK_DOWN, "down"},
+    {SDLK_LEFT, "left"},
+    {SDLK_RIGHT, "right"},
+    {SDLK_LSHIFT, "left shift"},
+    {SDLK_RSHIFT, "right shift"},
+    {SDLK_LCTRL, "left ctrl"},
+    {SDLK_RCTRL, "right ctrl"},
+    {SDLK_LALT, "left alt"},
+    {SDLK_RALT, "right alt"},
+    {SDLK_BACKQUOTE, "`"},
+    {SDLK_MINUS, "-"},
+    {SDLK_EQUALS, "="},
+    {SDLK_LEFTBRACKET, "["},
+    {SDLK_RIGHTBRACKET, "]"},
+    {SDLK_BACKSLASH, "\\"},
+    {SDLK_SEMICOLON, ";"},
+    {SDLK_QUOTE, "'"},
+    {SDLK_COMMA, ","},
+    {SDLK_PERIOD, "."},
+    {SDLK_SLASH, "/"},
 };
 
 }  // namespace
@@ -155,8 +176,14 @@ void InputRouter::releaseAll() {
         pointerUi().pointerUp(in.pointerPosition(), 0);
         touching_ = false;
     }
-    for (const char* axis : {"left stick x", "left stick y", "right stick x", "right stick y", "left trigger",
-                             "right trigger", "dpad x", "dpad y"}) {
+    for (const char* axis : {"left stick x",
+                             "left stick y",
+                             "right stick x",
+                             "right stick y",
+                             "left trigger",
+                             "right trigger",
+                             "dpad x",
+                             "dpad y"}) {
         in.setAxis(axis, 0);
     }
     dpad_ = {};
@@ -271,20 +298,15 @@ void InputRouter::onEvent(const SDL_Event& e) {
             return;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
-            return;
-        case SDL_CONTROLLERAXISMOTION:
-            controllerAxis(e.caxis.axis, e.caxis.value);
-            return;
+        case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); return;
+        case SDL_CONTROLLERAXISMOTION: controllerAxis(e.caxis.axis, e.caxis.value); return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 releaseAll();
                 setCaptured(false);
             }
             return;
-        default:
-            return;
+        default: return;
     }
 }
 
@@ -321,9 +343,7 @@ void InputRouter::action(const ActionDef& a, const std::string& source, bool dow
 
     Input& in = engine_.input();
     switch (a.kind) {
-        case ActionKind::Button:
-            in.setButton(a.target, isHeld);
-            break;
+        case ActionKind::Button: in.setButton(a.target, isHeld); break;
         case ActionKind::Axis: {
             // Both directions of one axis: opposite keys cancel out.
             float value = 0;
@@ -335,9 +355,7 @@ void InputRouter::action(const ActionDef& a, const std::string& source, bool dow
             in.setAxis(a.target, std::clamp(value, -1.0f, 1.0f));
             break;
         }
-        case ActionKind::Operation:
-            callOps(a, isHeld ? a.downOps : a.upOps);
-            break;
+        case ActionKind::Operation: callOps(a, isHeld ? a.downOps : a.upOps); break;
     }
 }
 

@@ -60,12 +60,16 @@ void printCamera(const std::optional<CameraPose>& start, const std::optional<Cam
         return;
     }
     char line[256];
-    std::snprintf(line, sizeof line,
+    std::snprintf(line,
+                  sizeof line,
                   "camera: from (%.2f, %.2f, %.2f) to (%.2f, %.2f, %.2f): moved %.2f m, turned %.1f degrees "
                   "(yaw), %.1f degrees (pitch)\n",
-                  static_cast<double>(start->position.x), static_cast<double>(start->position.y),
-                  static_cast<double>(start->position.z), static_cast<double>(end->position.x),
-                  static_cast<double>(end->position.y), static_cast<double>(end->position.z),
+                  static_cast<double>(start->position.x),
+                  static_cast<double>(start->position.y),
+                  static_cast<double>(start->position.z),
+                  static_cast<double>(end->position.x),
+                  static_cast<double>(end->position.y),
+                  static_cast<double>(end->position.z),
                   static_cast<double>(glm::length(end->position - start->position)),
                   static_cast<double>(turned(start->yaw, end->yaw)),
                   static_cast<double>(turned(start->pitch, end->pitch)));
@@ -104,7 +108,8 @@ int runClient(Engine& engine, const ClientOptions& options) {
     long drawn = 0;
     bool running = true;
     std::optional<CameraPose> firstPose;
-    for (long frame = 0; running && !engine.quitRequested() && (options.frames < 0 || frame < options.frames); ++frame) {
+    for (long frame = 0; running && !engine.quitRequested() && (options.frames < 0 || frame < options.frames);
+         ++frame) {
         tape.pushDue(frame, SDL_GetWindowID(window.handle()));
         SDL_Event e;
         while (SDL_PollEvent(&e)) {

@@ -121,9 +121,11 @@ bool GlyphAtlas::build(const std::string& fontFile, int pixelSize, std::string& 
             if (argb) {
                 SDL_LockSurface(argb);
                 for (int gy = 0; gy < argb->h; ++gy) {
-                    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + gy * argb->pitch);
+                    const auto* row =
+                        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(argb->pixels) + gy * argb->pitch);
                     for (int gx = 0; gx < argb->w; ++gx) {
-                        pixels_[static_cast<std::size_t>((p.y + gy) * width_ + p.x + gx)] = static_cast<unsigned char>(row[gx] >> 24);
+                        pixels_[static_cast<std::size_t>((p.y + gy) * width_ + p.x + gx)] =
+                            static_cast<unsigned char>(row[gx] >> 24);
                     }
                 }
                 SDL_UnlockSurface(argb);

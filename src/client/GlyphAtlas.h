@@ -15,7 +15,7 @@ class GlyphAtlas {
 public:
     struct Glyph {
         float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // in the atlas, 0..1
-        float width = 0, height = 0;          // the glyph's cell, in pixels at the rendered size
+        float width = 0, height = 0;           // the glyph's cell, in pixels at the rendered size
         float advance = 0;
     };
     static constexpr const char* kDefaultFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";

@@ -60,10 +60,20 @@ std::vector<MeshVertex> unitCylinder(int segments) {
         const glm::vec3 n0{std::cos(a0), 0, std::sin(a0)}, n1{std::cos(a1), 0, std::sin(a1)};
         const glm::vec3 p0 = n0 * 0.5f, p1 = n1 * 0.5f;
         const glm::vec3 up{0, 0.5f, 0};
-        out.insert(out.end(), {MeshVertex{p0 - up, n0}, MeshVertex{p0 + up, n0}, MeshVertex{p1 + up, n1},
-                               MeshVertex{p0 - up, n0}, MeshVertex{p1 + up, n1}, MeshVertex{p1 - up, n1}});
-        out.insert(out.end(), {MeshVertex{up, {0, 1, 0}}, MeshVertex{p1 + up, {0, 1, 0}}, MeshVertex{p0 + up, {0, 1, 0}},
-                               MeshVertex{-up, {0, -1, 0}}, MeshVertex{p0 - up, {0, -1, 0}}, MeshVertex{p1 - up, {0, -1, 0}}});
+        out.insert(out.end(),
+                   {MeshVertex{p0 - up, n0},
+                    MeshVertex{p0 + up, n0},
+                    MeshVertex{p1 + up, n1},
+                    MeshVertex{p0 - up, n0},
+                    MeshVertex{p1 + up, n1},
+                    MeshVertex{p1 - up, n1}});
+        out.insert(out.end(),
+                   {MeshVertex{up, {0, 1, 0}},
+                    MeshVertex{p1 + up, {0, 1, 0}},
+                    MeshVertex{p0 + up, {0, 1, 0}},
+                    MeshVertex{-up, {0, -1, 0}},
+                    MeshVertex{p0 - up, {0, -1, 0}},
+                    MeshVertex{p1 - up, {0, -1, 0}}});
     }
     return out;
 }

@@ -50,17 +50,20 @@ void Overlays::notice() {
 bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
     notice();
     auto& device = engine_.service<services::DevicePlugin>();
-    const bool modal = interstitialOpen_ || device.exitDialogOpen() || engine_.service<services::AdMediation>().rewardedPlaying();
+    const bool modal =
+        interstitialOpen_ || device.exitDialogOpen() || engine_.service<services::AdMediation>().rewardedPlaying();
     if (!modal) return false;
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
         // Window pixels (top-left origin) to reference pixels (bottom-left origin).
-        const float logScale = 0.5f * (std::log2(static_cast<float>(widthPx) / 1280.0f) + std::log2(static_cast<float>(heightPx) / 720.0f));
+        const float logScale = 0.5f * (std::log2(static_cast<float>(widthPx) / 1280.0f) +
+                                       std::log2(static_cast<float>(heightPx) / 720.0f));
         const float k = std::exp2(logScale);
         int ww = 0, wh = 0;
         SDL_GetWindowSize(SDL_GetWindowFromID(e.button.windowID), &ww, &wh);
         const float sx = ww > 0 ? static_cast<float>(widthPx) / static_cast<float>(ww) : 1.0f;
         const float sy = wh > 0 ? static_cast<float>(heightPx) / static_cast<float>(wh) : 1.0f;
-        const glm::vec2 p{static_cast<float>(e.button.x) * sx / k, (static_cast<float>(heightPx) - static_cast<float>(e.button.y) * sy) / k};
+        const glm::vec2 p{static_cast<float>(e.button.x) * sx / k,
+                          (static_cast<float>(heightPx) - static_cast<float>(e.button.y) * sy) / k};
         if (interstitialOpen_) {
             if (closeButtonShown() && closeButtonRect().contains(p)) interstitialOpen_ = false;
         } else if (device.exitDialogOpen()) {
@@ -69,18 +72,20 @@ bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
         }
     }
     // Keys and buttons stay with the overlay while it is up; window events go on.
-    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION || e.type == SDL_KEYDOWN ||
-           e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL;
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
+           e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL;
 }
 
 void Overlays::drawScreenEffects(Scene& scene, UiRenderer& ui) {
     const float w = 1280.0f * 4, h = 720.0f * 4;  // past any window edge
     scene.forEachObject(
         [&](GameObject& go) {
-            if (const auto* f = go.getComponent<kit::ScreenFade>(); f && f->isActiveAndEnabled() && f->draw && f->alpha > 0) {
+            if (const auto* f = go.getComponent<kit::ScreenFade>();
+                f && f->isActiveAndEnabled() && f->draw && f->alpha > 0) {
                 ui.rect(0, 0, w, h, Color{f->color.r, f->color.g, f->color.b, f->alpha});
             }
-            if (const auto* p = go.getComponent<kit::PainFlash>(); p && p->isActiveAndEnabled() && p->draw && p->alpha > 0) {
+            if (const auto* p = go.getComponent<kit::PainFlash>();
+                p && p->isActiveAndEnabled() && p->draw && p->alpha > 0) {
                 ui.rect(0, 0, w, h, Color{p->color.r, p->color.g, p->color.b, p->alpha * p->color.a});
             }
         },

@@ -56,9 +56,11 @@ bool Renderer::init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(all.size() * sizeof(MeshVertex)), all.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(
+        0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(
+        1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glBindVertexArray(0);
     return true;
 }
@@ -101,7 +103,8 @@ void Renderer::drawScene(Scene& scene, int widthPx, int heightPx) {
     Color lightColor = Color::black();
     scene.forEachObject(
         [&](GameObject& go) {
-            if (const Light* l = go.getComponent<Light>(); l && l->isActiveAndEnabled() && lightColor == Color::black()) {
+            if (const Light* l = go.getComponent<Light>();
+                l && l->isActiveAndEnabled() && lightColor == Color::black()) {
                 lightDir = go.transform().forward();
                 lightColor = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
             }

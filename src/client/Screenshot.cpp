@@ -22,8 +22,8 @@ bool saveScreenshot(const std::filesystem::path& file, int widthPx, int heightPx
     for (std::size_t y = 0; y < h; ++y) std::memcpy(&flipped[y * w * 4], &pixels[(h - 1 - y) * w * 4], w * 4);
     // The window's alpha says nothing about the picture; keep the PNG opaque.
     for (std::size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(flipped.data(), widthPx, heightPx, 32, widthPx * 4,
-                                                        SDL_PIXELFORMAT_ABGR8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
+        flipped.data(), widthPx, heightPx, 32, widthPx * 4, SDL_PIXELFORMAT_ABGR8888);
     if (!s) {
         error = file.string() + ": " + SDL_GetError();
         return false;

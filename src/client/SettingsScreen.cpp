@@ -141,10 +141,8 @@ bool SettingsScreen::onEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONUP:
         case SDL_MOUSEMOTION:
         case SDL_MOUSEWHEEL:
-        case SDL_TEXTINPUT:
-            return true;
-        default:
-            return false;
+        case SDL_TEXTINPUT: return true;
+        default: return false;
     }
 }
 
@@ -160,7 +158,11 @@ void SettingsScreen::draw(Painter& p) {
         const bool listening = s.listening == static_cast<int>(i);
         p.rect(box.x, box.y, box.w, box.h, listening ? kRowListening : kRow);
         p.text(box.x + 10, box.y + 6, 16, actions[i].name, kText);
-        p.text(box.x + 300, box.y + 6, 16, listening ? "press a key or a pad button..." : joinKeys(b.keys(actions[i].name)), kDim);
+        p.text(box.x + 300,
+               box.y + 6,
+               16,
+               listening ? "press a key or a pad button..." : joinKeys(b.keys(actions[i].name)),
+               kDim);
     }
     const int n = static_cast<int>(actions.size());
     const auto minus = SettingsLayout::sensitivityMinus(n), plus = SettingsLayout::sensitivityPlus(n);
@@ -179,7 +181,11 @@ void SettingsScreen::draw(Painter& p) {
     button(SettingsLayout::fullscreenButton(), "Fullscreen");
     button(SettingsLayout::defaultsButton(), "Defaults");
     button(SettingsLayout::backButton(), "Back");
-    p.text(SettingsLayout::kLeft, 30, 14, "Click an action, then press its new key or pad button. Click in a mission (or Tab) to look with the mouse.", kDim);
+    p.text(SettingsLayout::kLeft,
+           30,
+           14,
+           "Click an action, then press its new key or pad button. Click in a mission (or Tab) to look with the mouse.",
+           kDim);
 }
 
 }  // namespace sr::client

@@ -15,7 +15,9 @@ struct SettingsLayout {
         float x = 0, y = 0, w = 0, h = 0;
         bool contains(const glm::vec2& p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
     };
-    static Box actionRow(int i) { return {kLeft, kTop - static_cast<float>(i + 1) * kRowHeight, kWidth, kRowHeight - 2}; }
+    static Box actionRow(int i) {
+        return {kLeft, kTop - static_cast<float>(i + 1) * kRowHeight, kWidth, kRowHeight - 2};
+    }
     static Box sensitivityMinus(int actions) { return {kLeft + 400, actionRow(actions).y - 14, 40, kRowHeight}; }
     static Box sensitivityPlus(int actions) { return {kLeft + 450, actionRow(actions).y - 14, 40, kRowHeight}; }
     static Box fullscreenButton() { return {kLeft, kButtonY, kButtonWidth, kButtonHeight}; }

@@ -43,8 +43,8 @@ bool UiRenderer::init(std::string& error, const std::filesystem::path& contentDi
     glGenTextures(1, &texture_);
     glBindTexture(GL_TEXTURE_2D, texture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
-                 atlas_.pixels().data());
+    glTexImage2D(
+        GL_TEXTURE_2D, 0, GL_R8, atlas_.width(), atlas_.height(), 0, GL_RED, GL_UNSIGNED_BYTE, atlas_.pixels().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -92,7 +92,8 @@ const UiRenderer::Sprite& UiRenderer::sprite(const std::string& name) {
         if (log_) log_->warning("sprites/" + Log::printable(name) + ".png: " + what + "; drawing a plain rectangle");
     };
     // A sprite is a name, never a path: nothing outside the content's sprites can be read.
-    const bool plainName = !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
+    const bool plainName =
+        !name.empty() && name.find_first_of("/\\") == std::string::npos && name != "." && name != "..";
     if (!plainName) {
         complain("not a sprite name");
         return out;
@@ -226,7 +227,10 @@ void UiRenderer::drawCanvases(Scene& scene) {
                 spritePx(item.image->sprite, r.min.x, r.min.y, r.size().x, r.size().y, fill, c);
             }
         } else if (item.text && !item.text->text.empty()) {
-            textInRect(r, static_cast<float>(item.text->fontSize) * item.scale, item.text->text, item.text->alignment,
+            textInRect(r,
+                       static_cast<float>(item.text->fontSize) * item.scale,
+                       item.text->text,
+                       item.text->alignment,
                        item.text->color);
         }
     }

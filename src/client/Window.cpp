@@ -23,7 +23,8 @@ SDL_Surface* makeIcon() {
             Uint8 r = 40, g = 44, b = 52;
             if (d2 < 13 * 13) r = 150, g = 150, b = 160;
             if (d2 < 10 * 10) r = 90, g = 95, b = 105;
-            if (d2 < 3 * 3 || (dx > -1 && dx < 2 && dy > -10 && dy < 10) || (dy > -1 && dy < 2 && dx > -10 && dx < 10)) {
+            if (d2 < 3 * 3 || (dx > -1 && dx < 2 && dy > -10 && dy < 10) ||
+                (dy > -1 && dy < 2 && dx > -10 && dx < 10)) {
                 r = 215, g = 170, b = 40;
             }
             row[x] = SDL_MapRGBA(s->format, r, g, b, 255);
@@ -53,7 +54,11 @@ bool Window::open(const char* title, int widthPx, int heightPx, bool vsync, std:
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    window_ = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, widthPx, heightPx,
+    window_ = SDL_CreateWindow(title,
+                               SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED,
+                               widthPx,
+                               heightPx,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         error = std::string("cannot open the window: ") + SDL_GetError();

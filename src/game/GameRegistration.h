@@ -14,16 +14,16 @@ void registerGameRunValues(RunValues& values);
 // One function per folder, defined beside its components.
 void registerMissionComponents(Registry& registry);
 void registerControlsComponents(Registry& registry);
-void registerPlayerComponents(Registry& registry);        // player vitals, pick-ups, inventory
-void registerWeaponComponents(Registry& registry);        // the weapon
-void registerEnemyComponents(Registry& registry);         // NPC behaviour and perception
-void registerEnemyCombatComponents(Registry& registry);   // NPC health and gun
-void registerDoorComponents(Registry& registry);          // takedowns, doors, lockers
-void registerAlarmComponents(Registry& registry);         // alarms, search light, crush, zones
-void registerPuzzleComponents(Registry& registry);        // code puzzles and cut-scene handlers
-void registerMenuComponents(Registry& registry);          // splash, main menu, level selection, menu audio
-void registerShopComponents(Registry& registry);          // gun shop and health-pack store
-void registerConsentComponents(Registry& registry);       // consent gate and rate-us prompt
-void registerConsentRunValues(RunValues& values);         // the consent gate's first-run flag
+void registerPlayerComponents(Registry& registry);       // player vitals, pick-ups, inventory
+void registerWeaponComponents(Registry& registry);       // the weapon
+void registerEnemyComponents(Registry& registry);        // NPC behaviour and perception
+void registerEnemyCombatComponents(Registry& registry);  // NPC health and gun
+void registerDoorComponents(Registry& registry);         // takedowns, doors, lockers
+void registerAlarmComponents(Registry& registry);        // alarms, search light, crush, zones
+void registerPuzzleComponents(Registry& registry);       // code puzzles and cut-scene handlers
+void registerMenuComponents(Registry& registry);         // splash, main menu, level selection, menu audio
+void registerShopComponents(Registry& registry);         // gun shop and health-pack store
+void registerConsentComponents(Registry& registry);      // consent gate and rate-us prompt
+void registerConsentRunValues(RunValues& values);        // the consent gate's first-run flag
 
 }  // namespace sr::game

@@ -36,10 +36,12 @@ TEST(AutoplayMemory, TheReportListsEachMissionAndSetsTheLastAgainstTheSecond) {
         const char* expected;  // a pattern; null: no comparison line at all
     };
     const Case cases[] = {
-        {"grown", {row(0, 40960), row(1, 40960), row(2, 43008)},
+        {"grown",
+         {row(0, 40960), row(1, 40960), row(2, 43008)},
          R"(memory: mission 3 \(level 2\) peaks at 42\.0 MiB, mission 2 \(level 1\) at 40\.0 MiB: \+5\.0 %)"},
         {"shrunk", {row(0, 40960), row(1, 40960), row(2, 38912)}, R"(at 40\.0 MiB: -5\.0 %)"},
-        {"two missions: the second against itself", {row(4, 1024), row(5, 2048)},
+        {"two missions: the second against itself",
+         {row(4, 1024), row(5, 2048)},
          R"(mission 2 \(level 5\) peaks at 2\.0 MiB, mission 2 \(level 5\) at 2\.0 MiB: \+0\.0 %)"},
         {"one mission: nothing to compare", {row(0, 40960)}, nullptr},
         {"no figures from the system", {row(0, 0), row(1, 0)}, nullptr},

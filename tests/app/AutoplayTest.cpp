@@ -75,11 +75,13 @@ TEST(Autoplay, FailureModesReachTheirDialogs) {
     const Case cases[] = {
         {"fail-hostage", R"(level 2: failed: You killed an innocent)"},
         // The light switched off, the bot waits among the lookouts until it comes back on.
-        {"fail-spotted", R"(tapped SearchLightButton\n(.*\n)*\[1/1\] level 1: failed: You have been spotted)",
+        {"fail-spotted",
+         R"(tapped SearchLightButton\n(.*\n)*\[1/1\] level 1: failed: You have been spotted)",
          "AlarmBankSearchLight"},
         // The hunters of level 3 kill the player; the video revives him and he shoots them both.
-        {"death-continue", R"(level 3: continued with [0-9.]+ hit points\n)"
-                           R"(\[1/1\] level 3: completed after 1 continue in [0-9.]+ s, 2 kills)"},
+        {"death-continue",
+         R"(level 3: continued with [0-9.]+ hit points\n)"
+         R"(\[1/1\] level 3: completed after 1 continue in [0-9.]+ s, 2 kills)"},
     };
     for (const Case& c : cases) {
         const Result r = autoplay(c.mode, freshDataDir(c.mode), c.scene ? bankPlaying(c.scene) : kBankContent);
@@ -121,8 +123,9 @@ TEST(Autoplay, UnknownModesAndUnreachableGoals) {
     }
     const Result r = autoplay("0", freshDataDir("level0"));
     EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_TRUE(has(r.output, R"(level 0: failed: You have been spotted; Restart\n(.*\n)*)"
-                              R"(.*level 0: failed: You have been spotted \(attempt 2\); Restart\n)"))
+    EXPECT_TRUE(has(r.output,
+                    R"(level 0: failed: You have been spotted; Restart\n(.*\n)*)"
+                    R"(.*level 0: failed: You have been spotted \(attempt 2\); Restart\n)"))
         << r.output;
     EXPECT_TRUE(has(r.output, R"(\n0 +failed: You have been spotted \(attempt 3\))")) << r.output;
     EXPECT_TRUE(has(r.output, "autoplay 0: goal not reached")) << r.output;

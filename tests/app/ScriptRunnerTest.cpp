@@ -112,7 +112,9 @@ struct ScriptCase {
 
 const ScriptCase kScripts[] = {
     {"a field read", "expect @Probe[3] Probe.count == 9", 0, ""},
-    {"a failed expectation names its line", "frames 1\nframes 1\nexpect @Probe[3] Probe.count == 8", 1,
+    {"a failed expectation names its line",
+     "frames 1\nframes 1\nexpect @Probe[3] Probe.count == 8",
+     1,
      "t.txt:3: expected Probe.count == 8, got 9"},
     {"an unknown command names its line", "frames 1\nfly away", 2, "t.txt:2: unknown command \"fly\""},
     {"an unknown member", "expect @Probe[0] Probe.nope == 1", 2, "has no field nope"},
@@ -129,10 +131,16 @@ const ScriptCase kScripts[] = {
     {"a call with the wrong arity", "call Boss Probe.add 2", 2, "takes 2 arguments"},
     {"string compare", "expect Boss Probe.label == \"boss\"", 0, ""},
     {"order on strings is refused", "expect Boss Probe.label < \"b\"", 2, "compares numbers"},
-    {"own active flag and visibility differ", "activate Level false\nexpect-active Level/Room true\n"
-                                              "expect-visible Level/Room false", 0, ""},
-    {"saved keys", "pref set Lives 3\npref set-string Name \"Ana\"\nexpect-pref Lives == 3\n"
-                   "expect-pref Name == \"Ana\"\npref delete Lives\nexpect-pref Lives == none", 0, ""},
+    {"own active flag and visibility differ",
+     "activate Level false\nexpect-active Level/Room true\n"
+     "expect-visible Level/Room false",
+     0,
+     ""},
+    {"saved keys",
+     "pref set Lives 3\npref set-string Name \"Ana\"\nexpect-pref Lives == 3\n"
+     "expect-pref Name == \"Ana\"\npref delete Lives\nexpect-pref Lives == none",
+     0,
+     ""},
     {"run-wide values", "run-set Probe.runValue 5\nexpect-run Probe.runValue == 5", 0, ""},
     {"unknown run-wide value", "run-set Probe.other 5", 2, "no run-wide value"},
     {"active components in a subtree", "expect-count Level Probe == 2", 0, ""},
@@ -187,7 +195,11 @@ TEST(CompareValues, NumbersVectorsAndObjects) {
         {"relative tolerance above", sr::Value(10000.0f), "~=", sr::Value(10002.0f), false},
         {"vectors within tolerance", sr::Value(glm::vec3(1, 2, 3)), "~=", sr::Value(glm::vec3(1, 2, 3.0001f)), true},
         {"vectors differ", sr::Value(glm::vec3(1, 2, 3)), "!=", sr::Value(glm::vec3(1, 2, 4)), true},
-        {"colour against a four-vector", sr::Value(sr::Color{1, 0, 0, 1}), "==", sr::Value(glm::vec4(1, 0, 0, 1)), true},
+        {"colour against a four-vector",
+         sr::Value(sr::Color{1, 0, 0, 1}),
+         "==",
+         sr::Value(glm::vec4(1, 0, 0, 1)),
+         true},
         {"none equals a null reference", sr::Value(sr::Ref<sr::Object>()), "==", sr::Value(), true},
         {"strings", sr::Value("a"), "!=", sr::Value("b"), true},
     };

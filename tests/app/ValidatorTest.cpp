@@ -160,12 +160,36 @@ std::vector<std::string> objectiveMismatchLines() {
 
 // A buttons section replaces the built-in one, so every button but "Reload" goes missing.
 std::vector<std::string> missingButtonLines() {
-    const char* missing[] = {"Fire Mode", "Jump", "Crouch", "Prone", "Sprint", "Zoom", "Lean Left", "Lean Right",
-                             "Use", "Holster Weapon", "Drop Weapon", "Bullet Time", "Move Object", "Throw Object",
-                             "Help", "Pause", "Restart", "Exit", "Select Next Weapon", "Select Previous Weapon",
-                             "Select Weapon 1", "Select Weapon 2", "Select Weapon 3", "Select Weapon 4",
-                             "Select Weapon 5", "Select Weapon 6", "Select Weapon 7", "Select Weapon 8",
-                             "Select Weapon 9", "Select Weapon 0"};
+    const char* missing[] = {"Fire Mode",
+                             "Jump",
+                             "Crouch",
+                             "Prone",
+                             "Sprint",
+                             "Zoom",
+                             "Lean Left",
+                             "Lean Right",
+                             "Use",
+                             "Holster Weapon",
+                             "Drop Weapon",
+                             "Bullet Time",
+                             "Move Object",
+                             "Throw Object",
+                             "Help",
+                             "Pause",
+                             "Restart",
+                             "Exit",
+                             "Select Next Weapon",
+                             "Select Previous Weapon",
+                             "Select Weapon 1",
+                             "Select Weapon 2",
+                             "Select Weapon 3",
+                             "Select Weapon 4",
+                             "Select Weapon 5",
+                             "Select Weapon 6",
+                             "Select Weapon 7",
+                             "Select Weapon 8",
+                             "Select Weapon 9",
+                             "Select Weapon 0"};
     std::vector<std::string> out;
     for (const char* b : missing) {
         out.push_back(std::string("input.json: buttons: no button \"") + b + "\" (the game reads it)");
@@ -274,7 +298,8 @@ const std::vector<BrokenCase>& brokenCases() {
          inGamePlay([](Json& s) { objectAt(s, "HUD/Controls/Fire").erase("active"); }),
          {"scenes/gamePlay.json: HUD/uiHandler.controls[1]: HUD/Controls/Fire is active in the saved scene (only "
           "entries 0 and 3 may be)"}},
-        {"an objective text with a word of its own", inGamePlay([](Json& s) {
+        {"an objective text with a word of its own",
+         inGamePlay([](Json& s) {
              Json texts = Json::array();
              for (int i = 0; i < 18; ++i) texts.push_back("x");
              Json& hud = componentOf(objectAt(s, "HUD"), "uiHandler");
@@ -361,11 +386,11 @@ TEST(Validator, CommandLineExitsOneOnProblemsAndZeroWithout) {
     fs::remove(dir / "scenes" / "MainMenu.json");
     std::string broken;
     EXPECT_EQ(run(dir, broken), 1) << broken;
-    EXPECT_EQ(broken, "scenes/MainMenu.json: missing (the game loads this scene by name)\nvalidate " + dir.string() +
-                          ": 1 problem in 1 file (1 scene, 3 templates, 9 clips, 1 animator, 1 sound, 0 paths)\n");
+    EXPECT_EQ(broken,
+              "scenes/MainMenu.json: missing (the game loads this scene by name)\nvalidate " + dir.string() +
+                  ": 1 problem in 1 file (1 scene, 3 templates, 9 clips, 1 animator, 1 sound, 0 paths)\n");
     fs::remove_all(dir);
 }
-
 
 // The shipped content, broken the ways an author most often breaks it: each fault is one line
 // naming its place, and nothing else in the big scene is reported with it.
@@ -386,7 +411,8 @@ TEST(Validator, TheShippedContentBrokenOneWayGivesOneLine) {
          "\"GameManager/Nowhere\""},
         {"clip event nobody receives",
          [](const fs::path& dir) {
-             editJson(dir / "clips" / "BreachScene.json", [](Json& clip) { clip["events"][0]["op"] = "noSuchReceiver"; });
+             editJson(dir / "clips" / "BreachScene.json",
+                      [](Json& clip) { clip["events"][0]["op"] = "noSuchReceiver"; });
          },
          "scenes/gamePlay.json: Levels/Level14/Breach/Animation: clip \"BreachScene\" event \"noSuchReceiver\""},
         {"a level one robber short",
@@ -410,8 +436,8 @@ TEST(Validator, TheShippedContentBrokenOneWayGivesOneLine) {
     int i = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const fs::path dir = fs::temp_directory_path() / ("sr-validate-" + std::to_string(::getpid()) + "-shipped" +
-                                                          std::to_string(i++));
+        const fs::path dir = fs::temp_directory_path() /
+                             ("sr-validate-" + std::to_string(::getpid()) + "-shipped" + std::to_string(i++));
         fs::remove_all(dir);
         fs::copy(shipped, dir, fs::copy_options::recursive);
         c.breakIt(dir);

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "client/Bindings.h"
 #include "platform/engine/Log.h"
@@ -32,8 +32,7 @@ class BindingsFile : public ::testing::Test {
 protected:
     BindingsFile() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() /
-              ("strongroom-bindings-" + std::to_string(::getpid()) + "-" + info->name());
+        dir = fs::temp_directory_path() / ("strongroom-bindings-" + std::to_string(::getpid()) + "-" + info->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
         file = dir / "strongroom" / "bindings.json";
@@ -48,10 +47,22 @@ protected:
 TEST(Bindings, DefaultsAreTheDesktopLayout) {
     const Bindings b;
     const std::pair<const char*, const char*> cases[] = {
-        {"Move Forward", "w"}, {"Move Back", "s"},   {"Move Left", "a"},        {"Move Right", "d"},
-        {"Fire", "mouse 0"},   {"Zoom", "mouse 1"},  {"Reload", "r"},           {"Crouch", "c"},
-        {"Sprint", "left shift"}, {"Jump", "space"}, {"Lean Left", "q"},        {"Lean Right", "e"},
-        {"Weapon 1", "1"},     {"Weapon 2", "2"},    {"Weapon 3", "3"},         {"Heal", "h"},
+        {"Move Forward", "w"},
+        {"Move Back", "s"},
+        {"Move Left", "a"},
+        {"Move Right", "d"},
+        {"Fire", "mouse 0"},
+        {"Zoom", "mouse 1"},
+        {"Reload", "r"},
+        {"Crouch", "c"},
+        {"Sprint", "left shift"},
+        {"Jump", "space"},
+        {"Lean Left", "q"},
+        {"Lean Right", "e"},
+        {"Weapon 1", "1"},
+        {"Weapon 2", "2"},
+        {"Weapon 3", "3"},
+        {"Heal", "h"},
         {"Pause", "escape"},
     };
     for (const auto& [action, key] : cases) {

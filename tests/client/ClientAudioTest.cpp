@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include <filesystem>
 #include <unistd.h>
+#include <filesystem>
 
 #include "client/ClientAudio.h"
 #include "platform/engine.h"

@@ -1,17 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
+#include "SdlEvents.h"
 #include "client/ClientInput.h"
 #include "client/SettingsScreen.h"
-#include "SdlEvents.h"
 #include "platform/engine.h"
 #include "platform/touch/TouchJoystick.h"
 
@@ -61,10 +61,12 @@ protected:
         ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
         engine.registry().add<FakeInputControl>("InputControl");
         engine.registry().add<FakeUiHandler>("uiHandler");
-        const auto errors = engine.loadSceneFromJson("Test", nlohmann::json::parse(R"([
+        const auto errors = engine.loadSceneFromJson("Test",
+                                                     nlohmann::json::parse(R"([
             {"name": "Player", "components": [{"type": "InputControl"}]},
             {"name": "HUD", "components": [{"type": "uiHandler"}]}
-        ])"), "scenes/Test.json");
+        ])"),
+                                                     "scenes/Test.json");
         EXPECT_TRUE(errors.empty());
         calls().clear();
         input = std::make_unique<ClientInput>(engine);
@@ -106,9 +108,15 @@ protected:
 
 TEST_F(ClientInputTest, KeysReachTheGamesButtons) {
     const std::pair<SDL_Keycode, const char*> cases[] = {
-        {SDLK_r, "Reload"},     {SDLK_SPACE, "Jump"},       {SDLK_c, "Crouch"},
-        {SDLK_LSHIFT, "Sprint"}, {SDLK_q, "Lean Left"},     {SDLK_e, "Lean Right"},
-        {SDLK_1, "Select Weapon 1"}, {SDLK_3, "Select Weapon 3"}, {SDLK_f, "Use"},
+        {SDLK_r, "Reload"},
+        {SDLK_SPACE, "Jump"},
+        {SDLK_c, "Crouch"},
+        {SDLK_LSHIFT, "Sprint"},
+        {SDLK_q, "Lean Left"},
+        {SDLK_e, "Lean Right"},
+        {SDLK_1, "Select Weapon 1"},
+        {SDLK_3, "Select Weapon 3"},
+        {SDLK_f, "Use"},
     };
     for (const auto& [key, button] : cases) {
         SCOPED_TRACE(button);
@@ -183,8 +191,8 @@ TEST_F(ClientInputTest, RightButtonZooms) {
 
 TEST_F(ClientInputTest, FreePointerClicksAndDragsAsATouch) {
     // Outside a mission, where a click never takes the mouse for looking.
-    ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
-                    .empty());
+    ASSERT_TRUE(
+        engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json").empty());
     frame();
     // 1280x720 screen, no window: SDL's top-left y becomes the engine's bottom-left y.
     send(mouseButton(SDL_BUTTON_LEFT, true, 100, 20));
@@ -210,7 +218,8 @@ TEST_F(ClientInputTest, FreePointerClicksAndDragsAsATouch) {
 // With the pointer free, a click is a finger on the screen's UI: the button under it is
 // pressed and clicked (the consent dialog, the menus and the HUD are all buttons).
 TEST_F(ClientInputTest, AFreePointerClickPressesTheButtonUnderIt) {
-    const auto errors = engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([
+    const auto errors = engine.loadSceneFromJson("Menu",
+                                                 nlohmann::json::parse(R"([
         {"name": "HUD", "components": [{"type": "uiHandler"}]},
         {"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
             {"name": "Heal", "components": [
@@ -218,7 +227,8 @@ TEST_F(ClientInputTest, AFreePointerClickPressesTheButtonUnderIt) {
                 {"type": "Image"},
                 {"type": "Button", "onClick": [{"target": {"ref": "HUD"}, "component": "uiHandler",
                                                 "op": "ConsumeHealthPack"}]}]}]}
-    ])"), "scenes/Menu.json");
+    ])"),
+                                                 "scenes/Menu.json");
     ASSERT_TRUE(errors.empty()) << errors.front();
     frame();
     calls().clear();
@@ -339,7 +349,8 @@ TEST_F(ClientInputTest, LosingFocusOrOpeningSettingsLetsGoOfEverything) {
 // mission gives the pointer back for its buttons.
 TEST_F(ClientInputTest, AClickInAMissionTakesTheMouseUnlessItLandsOnAControl) {
     engine.registry().add<touch::TouchJoystick>("TouchJoystick");
-    const auto errors = engine.loadSceneFromJson("Mission", nlohmann::json::parse(R"([
+    const auto errors = engine.loadSceneFromJson("Mission",
+                                                 nlohmann::json::parse(R"([
         {"name": "Player", "components": [{"type": "InputControl"}]},
         {"name": "HUD", "components": [{"type": "uiHandler"}]},
         {"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
@@ -352,7 +363,8 @@ TEST_F(ClientInputTest, AClickInAMissionTakesTheMouseUnlessItLandsOnAControl) {
                 {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                  "sizeDelta": [300, 300]},
                 {"type": "Image"}, {"type": "TouchJoystick"}]}]}
-    ])"), "scenes/Mission.json");
+    ])"),
+                                                 "scenes/Mission.json");
     ASSERT_TRUE(errors.empty()) << errors.front();
     frame();
     calls().clear();
@@ -398,16 +410,16 @@ TEST_F(ClientInputTest, AClickInAMissionTakesTheMouseUnlessItLandsOnAControl) {
     send(mouseButton(SDL_BUTTON_LEFT, true, 1000, 200));
     send(mouseButton(SDL_BUTTON_LEFT, false, 1000, 200));
     ASSERT_TRUE(router().captured());
-    ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
-                    .empty());
+    ASSERT_TRUE(
+        engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json").empty());
     frame();
     frame();
     EXPECT_FALSE(router().captured());
 }
 
 TEST_F(ClientInputTest, MenusWithoutTheHudIgnoreFire) {
-    ASSERT_TRUE(engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json")
-                    .empty());
+    ASSERT_TRUE(
+        engine.loadSceneFromJson("Menu", nlohmann::json::parse(R"([{"name": "Logo"}])"), "scenes/Menu.json").empty());
     engine.step(kFrame);
     press(SDLK_TAB);
     send(mouseButton(SDL_BUTTON_LEFT, true));
@@ -460,12 +472,12 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     // Sensitivity steps, then Back closes; game keys work again.
     const int n = static_cast<int>(Bindings::actions().size());
     const auto plus = SettingsLayout::sensitivityPlus(n);
-    settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(plus.x + 5),
-                                 static_cast<int>(720 - (plus.y + 5))));
+    settings.onEvent(
+        mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(plus.x + 5), static_cast<int>(720 - (plus.y + 5))));
     EXPECT_NEAR(router().bindings().mouseSensitivity(), 1.1f, 1e-4);
     const auto back = SettingsLayout::backButton();
-    settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(back.x + 5),
-                                 static_cast<int>(720 - (back.y + 5))));
+    settings.onEvent(
+        mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(back.x + 5), static_cast<int>(720 - (back.y + 5))));
     EXPECT_FALSE(settings.open());
     EXPECT_FALSE(settings.onEvent(keyEvent(SDLK_y, true)));
     press(SDLK_y);
@@ -485,8 +497,8 @@ TEST_F(ClientInputTest, SettingsEscapeCancelsARebindThenCloses) {
     settings.toggle();
     ASSERT_TRUE(settings.open());
     const auto row = SettingsLayout::actionRow(0);
-    settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(row.x + 5),
-                                 static_cast<int>(720 - (row.y + 5))));
+    settings.onEvent(
+        mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(row.x + 5), static_cast<int>(720 - (row.y + 5))));
     settings.onEvent(keyEvent(SDLK_ESCAPE, true));
     EXPECT_TRUE(settings.open());
     EXPECT_EQ(router().bindings().keys("Move Forward").front(), "w");

@@ -103,7 +103,10 @@ TEST(Utf8, DecodesEachCharacterOnceAndBadBytesAsOneReplacementEach) {
         {"two bytes", "\xC3\xA9", U"é"},
         {"three bytes", "\xE2\x82\xAC", U"€"},
         {"four bytes", "\xF0\x9F\x94\x92", U"\U0001F512"},
-        {"lone continuation", "\x80" "a", U"\uFFFDa"},
+        {"lone continuation",
+         "\x80"
+         "a",
+         U"\uFFFDa"},
         {"cut off at the end", "a\xE2\x82", U"a\uFFFD\uFFFD"},
         {"bad continuation", "\xC3(", U"\uFFFD("},
         {"overlong slash", "\xC0\xAF", U"\uFFFD\uFFFD"},
@@ -126,11 +129,11 @@ TEST_F(AtlasTest, WrapsAtSpacesWithinTheWidth) {
         float width;
         int lines;
     } cases[] = {
-        {"robbers robbers robbers", 0, 1},                // no limit
-        {"robbers robbers robbers", word * 1.5f, 3},      // one word a line
+        {"robbers robbers robbers", 0, 1},            // no limit
+        {"robbers robbers robbers", word * 1.5f, 3},  // one word a line
         {"robbers robbers robbers", word * 2.5f, 2},
-        {"robbers\nrobbers", 0, 2},                       // hard breaks always count
-        {"strongroomstrongroom", word, 1},                // a long word is never cut
+        {"robbers\nrobbers", 0, 2},         // hard breaks always count
+        {"strongroomstrongroom", word, 1},  // a long word is never cut
         {"", word, 1},
     };
     for (const Case& c : cases) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "client/InputTape.h"
 #include "SdlEvents.h"
+#include "client/InputTape.h"
 
 namespace sr::client {
 namespace {
@@ -14,9 +14,15 @@ using namespace test;
 
 TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
     const SDL_Event events[] = {
-        keyEvent(SDLK_w, true), keyEvent(SDLK_LSHIFT, true), keyEvent(SDLK_F1, false), keyEvent(SDLK_BACKSLASH, true),
-        mouseButton(SDL_BUTTON_LEFT, true, 640, 360), mouseButton(SDL_BUTTON_RIGHT, false, 0, 719),
-        mouseMotion(100, 200, -12, 7), mouseMotion(5, 6, 0, 0), mouseWheel(-2),
+        keyEvent(SDLK_w, true),
+        keyEvent(SDLK_LSHIFT, true),
+        keyEvent(SDLK_F1, false),
+        keyEvent(SDLK_BACKSLASH, true),
+        mouseButton(SDL_BUTTON_LEFT, true, 640, 360),
+        mouseButton(SDL_BUTTON_RIGHT, false, 0, 719),
+        mouseMotion(100, 200, -12, 7),
+        mouseMotion(5, 6, 0, 0),
+        mouseWheel(-2),
     };
     std::string text;
     long frame = 0;

@@ -15,10 +15,10 @@
 #include <sstream>
 #include <string>
 
+#include "WindowRun.h"
 #include "app/App.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
-#include "WindowRun.h"
 
 namespace sr::client {
 namespace {
@@ -79,7 +79,8 @@ TEST_P(ScreenshotTest, ShowsTheSceneWithItsButtonsInPlace) {
         [&](GameObject& go) {
             const Button* button = go.getComponent<Button>();
             const Image* face = go.getComponent<Image>();
-            if (!button || !button->isActiveAndEnabled() || !face || !face->isActiveAndEnabled() || face->color.a < 1) return;
+            if (!button || !button->isActiveAndEnabled() || !face || !face->isActiveAndEnabled() || face->color.a < 1)
+                return;
             const auto rect = ui.elementRectOnScreen(go);
             if (!rect || rect->size().x < 20 || rect->size().y < 20) return;
             // Near the left edge, halfway up: away from a centred caption.

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "client/SettingsScreen.h"
 #include "WindowRun.h"
+#include "client/SettingsScreen.h"
 
 namespace sr::client {
 namespace {
@@ -33,7 +33,8 @@ struct CameraReport {
 };
 
 CameraReport cameraReport(const std::string& output) {
-    static const std::regex line(R"(moved ([-0-9.]+) m, turned ([-0-9.]+) degrees \(yaw\), ([-0-9.]+) degrees \(pitch\))");
+    static const std::regex line(
+        R"(moved ([-0-9.]+) m, turned ([-0-9.]+) degrees \(yaw\), ([-0-9.]+) degrees \(pitch\))");
     std::smatch m;
     CameraReport r;
     if (std::regex_search(output, m, line)) r = {true, std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
@@ -50,7 +51,8 @@ TEST(WindowInput, ATapeOfKeysAndMouseWalksThePlayerAndTurnsTheCamera) {
     writeFile(idle / "empty.tape", "# nobody at the keys\n");
     // No sound card is needed to move a camera.
     const std::string quiet = "SDL_AUDIODRIVER=dummy";
-    const WindowRun still = runWindowed(idle, "--level 2 --frames 240 --seed 1 --report-camera --input-tape " + (idle / "empty.tape").string(), quiet);
+    const WindowRun still = runWindowed(
+        idle, "--level 2 --frames 240 --seed 1 --report-camera --input-tape " + (idle / "empty.tape").string(), quiet);
     ASSERT_EQ(still.code, 0) << still.command << "\n" << still.output;
     const CameraReport rest = cameraReport(still.output);
     ASSERT_TRUE(rest.found) << still.output;
@@ -58,8 +60,10 @@ TEST(WindowInput, ATapeOfKeysAndMouseWalksThePlayerAndTurnsTheCamera) {
     EXPECT_NEAR(rest.yaw, 0, 0.5) << still.output;
 
     const fs::path played = freshDir("tape-walk");
-    const WindowRun walk = runWindowed(played, "--level 2 --frames 240 --seed 1 --report-camera --input-tape " +
-                                                   (kTapes / "walk-and-look.tape").string(), quiet);
+    const WindowRun walk = runWindowed(played,
+                                       "--level 2 --frames 240 --seed 1 --report-camera --input-tape " +
+                                           (kTapes / "walk-and-look.tape").string(),
+                                       quiet);
     ASSERT_EQ(walk.code, 0) << walk.command << "\n" << walk.output;
     const CameraReport r = cameraReport(walk.output);
     ASSERT_TRUE(r.found) << walk.output;
@@ -73,7 +77,8 @@ TEST(WindowInput, ABadTapeIsRefusedNamingTheLine) {
     SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("tape-bad");
     writeFile(dir / "bad.tape", "10 key down w\n20 key down nosuchkey\n");
-    const WindowRun run = runWindowed(dir, "--level 2 --frames 30 --input-tape " + (dir / "bad.tape").string(), "SDL_AUDIODRIVER=dummy");
+    const WindowRun run =
+        runWindowed(dir, "--level 2 --frames 30 --input-tape " + (dir / "bad.tape").string(), "SDL_AUDIODRIVER=dummy");
     EXPECT_NE(run.code, 0);
     EXPECT_NE(run.output.find("bad.tape:2: expected \"key down|up NAME\""), std::string::npos) << run.output;
 }
@@ -87,8 +92,10 @@ TEST(WindowInput, F1BringsTheSettingsScreenUpOverAMission) {
     const fs::path dir = freshDir("settings");
     writeFile(dir / "f1.tape", "40 key down f1\n41 key up f1\n");
     const fs::path png = dir / "shot.png";
-    const WindowRun run = runWindowed(dir, "--level 2 --frames 60 --seed 1 --screenshot " + png.string() + " --input-tape " +
-                                               (dir / "f1.tape").string(), "SDL_AUDIODRIVER=dummy");
+    const WindowRun run = runWindowed(dir,
+                                      "--level 2 --frames 60 --seed 1 --screenshot " + png.string() + " --input-tape " +
+                                          (dir / "f1.tape").string(),
+                                      "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     Picture pic;
     std::string error;
@@ -113,25 +120,41 @@ fs::path spriteContent(const fs::path& dir) {
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < 64; ++y) {
         auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < 64; ++x) row[x] = x < 32 ? SDL_MapRGBA(s->format, 255, 0, 0, 255) : SDL_MapRGBA(s->format, 0, 0, 255, 255);
+        for (int x = 0; x < 64; ++x)
+            row[x] = x < 32 ? SDL_MapRGBA(s->format, 255, 0, 0, 255) : SDL_MapRGBA(s->format, 0, 0, 255, 255);
     }
     IMG_SavePNG(s, (content / "sprites" / "halves.png").string().c_str());
     SDL_FreeSurface(s);
     const auto element = [](const std::string& name, int x, int y, int w, int h, const std::string& component) {
-        return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
-               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " + std::to_string(h) +
-               "]}, " + component + "]}";
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [)" +
+               std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + ", " +
+               std::to_string(h) + "]}, " + component + "]}";
     };
-    writeFile(content / "scenes" / "Sprites.json",
-              R"([{"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [)" +
-                  element("Whole", 100, 400, 256, 128, R"({"type": "Image", "sprite": "halves"})") + ", " +
-                  element("Half", 100, 200, 256, 128, R"({"type": "Image", "sprite": "halves", "fillAmount": 0.5})") + ", " +
-                  element("Sneaky", 500, 400, 100, 100, R"({"type": "Image", "sprite": "../halves", "color": [0, 1, 0, 1]})") + ", " +
-                  element("Accent", 700, 300, 200, 200,
-                          R"({"type": "Text", "text": "\u00e9", "fontSize": 150, "alignment": "middleCenter", "color": [1, 1, 1, 1]})") + ", " +
-                  element("Question", 950, 300, 200, 200,
-                          R"({"type": "Text", "text": "?", "fontSize": 150, "alignment": "middleCenter", "color": [1, 1, 1, 1]})") +
-                  "]}]");
+    writeFile(
+        content / "scenes" / "Sprites.json",
+        R"([{"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [)" +
+            element("Whole", 100, 400, 256, 128, R"({"type": "Image", "sprite": "halves"})") + ", " +
+            element("Half", 100, 200, 256, 128, R"({"type": "Image", "sprite": "halves", "fillAmount": 0.5})") + ", " +
+            element(
+                "Sneaky", 500, 400, 100, 100, R"({"type": "Image", "sprite": "../halves", "color": [0, 1, 0, 1]})") +
+            ", " +
+            element(
+                "Accent",
+                700,
+                300,
+                200,
+                200,
+                R"({"type": "Text", "text": "\u00e9", "fontSize": 150, "alignment": "middleCenter", "color": [1, 1, 1, 1]})") +
+            ", " +
+            element(
+                "Question",
+                950,
+                300,
+                200,
+                200,
+                R"({"type": "Text", "text": "?", "fontSize": 150, "alignment": "middleCenter", "color": [1, 1, 1, 1]})") +
+            "]}]");
     return content;
 }
 
@@ -150,7 +173,8 @@ TEST(WindowInput, SpritesAndEuropeanTextReachTheScreen) {
     const fs::path dir = freshDir("sprites");
     const fs::path content = spriteContent(dir);
     const fs::path png = dir / "shot.png";
-    const WindowRun run = runWindowed(dir, "--content " + content.string() + " --scene Sprites --frames 3 --screenshot " + png.string());
+    const WindowRun run =
+        runWindowed(dir, "--content " + content.string() + " --scene Sprites --frames 3 --screenshot " + png.string());
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     Picture pic;
     std::string error;
@@ -182,8 +206,10 @@ TEST(WindowInput, TheMixersSoundReachesTheSoundDevice) {
     const fs::path dir = freshDir("audio");
     writeFile(dir / "empty.tape", "");
     const fs::path raw = dir / "device.raw";
-    const WindowRun run = runWindowed(dir, "--scene MainMenu --frames 180 --seed 1 --input-tape " + (dir / "empty.tape").string(),
-                                      "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string());
+    const WindowRun run =
+        runWindowed(dir,
+                    "--scene MainMenu --frames 180 --seed 1 --input-tape " + (dir / "empty.tape").string(),
+                    "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string());
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     std::ifstream in(raw, std::ios::binary);
     std::vector<float> samples;

@@ -5,6 +5,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -83,8 +85,12 @@ inline WindowRun runWindowed(const std::filesystem::path& dir, const std::string
     // Under the sanitizers, the windowed run's exit leaves allocations of the system's GL driver
     // and D-Bus (loaded by SDL, some unloaded again) that LeakSanitizer cannot place; the client's
     // own code is leak-checked in process by the other client tests, so only this child skips it.
-    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " << env << " timeout 300 xvfb-run -a -s \"-screen 0 1280x720x24\" "
-        << STRONGROOM_BINARY << " " << args << " --data-dir " << (dir / "data") << " >" << (dir / "log.txt") << " 2>&1";
+    // xvfb-run -a takes the first free display from the number given, and two runs started
+    // together can both take the same one; each test process starts its search elsewhere.
+    const int firstDisplay = 100 + static_cast<int>(::getpid() % 2000) * 4;
+    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " << env << " timeout 300 xvfb-run -a -n " << firstDisplay
+        << " -s \"-screen 0 1280x720x24\" " << STRONGROOM_BINARY << " " << args << " --data-dir " << (dir / "data")
+        << " >" << (dir / "log.txt") << " 2>&1";
     WindowRun r;
     r.command = cmd.str();
     r.code = std::system(r.command.c_str());

@@ -65,9 +65,17 @@ GameObject* liveExplosive(Scene& scene) {
 
 namespace {
 
-constexpr std::string_view kSetPieces[] = {
-    "neckGrabHandler", "LockerHandler", "DoorHighJack",     "doorOpen",     "SearchLightOn", "VoltCodeArea",
-    "alarmHandler",    "roomHandler",   "otherRoomHandler", "floorHandler", "hostageHandler"};
+constexpr std::string_view kSetPieces[] = {"neckGrabHandler",
+                                           "LockerHandler",
+                                           "DoorHighJack",
+                                           "doorOpen",
+                                           "SearchLightOn",
+                                           "VoltCodeArea",
+                                           "alarmHandler",
+                                           "roomHandler",
+                                           "otherRoomHandler",
+                                           "floorHandler",
+                                           "hostageHandler"};
 
 bool isSetPiece(const GameObject& go) {
     for (std::string_view type : kSetPieces) {

@@ -34,10 +34,11 @@ void printTable(std::ostream& out, const std::vector<MissionStats>& rows) {
 void printMemoryTable(std::ostream& out, const std::vector<MissionStats>& rows) {
     const auto mib = [](std::uint64_t kib) { return static_cast<double>(kib) / 1024.0; };
     out << "peak resident size per mission\n"
-        << std::left << std::setw(6) << "level" << std::right << std::setw(10) << "peak MiB" << "\n";
+        << std::left << std::setw(6) << "level" << std::right << std::setw(10) << "peak MiB"
+        << "\n";
     for (const MissionStats& s : rows) {
-        out << std::left << std::setw(6) << s.level << std::right << std::fixed << std::setprecision(1)
-            << std::setw(10) << mib(s.peakResidentKiB) << "\n";
+        out << std::left << std::setw(6) << s.level << std::right << std::fixed << std::setprecision(1) << std::setw(10)
+            << mib(s.peakResidentKiB) << "\n";
     }
     if (rows.size() >= 2 && rows[1].peakResidentKiB > 0) {
         const MissionStats& second = rows[1];

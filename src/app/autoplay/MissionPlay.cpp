@@ -68,9 +68,12 @@ struct ActOp {
     bool repeats;
     bool takedown;  // the neck grab, the locker and the breach share it
 };
-constexpr ActOp kActOps[] = {{"clickNeckGrabImage", false, true},      {"clickAlarmImage", false, false},
-                             {"ButtonClickSearchLight", false, false}, {"setSpecialLevel", false, false},
-                             {"OnclickCounter", true, false},          {"OnClickRotation", true, false}};
+constexpr ActOp kActOps[] = {{"clickNeckGrabImage", false, true},
+                             {"clickAlarmImage", false, false},
+                             {"ButtonClickSearchLight", false, false},
+                             {"setSpecialLevel", false, false},
+                             {"OnclickCounter", true, false},
+                             {"OnClickRotation", true, false}};
 
 float horizontalDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
@@ -277,8 +280,9 @@ bool MissionPlay::tapActButton() {
         if (!b.object || !b.object->activeInHierarchy()) continue;
         // Someone out to be seen takes no robber down on the way.
         if (goal_ == Goal::Spotted && b.takedown) continue;
-        const bool offered = std::any_of(tappedOffers_.begin(), tappedOffers_.end(),
-                                         [&](const Ref<GameObject>& t) { return t.get() == b.object.get(); });
+        const bool offered = std::any_of(tappedOffers_.begin(), tappedOffers_.end(), [&](const Ref<GameObject>& t) {
+            return t.get() == b.object.get();
+        });
         if (!b.repeats && offered) continue;
         if (!hands_.tap(*b.object)) continue;
         if (!b.repeats) tappedOffers_.push_back(b.object);
@@ -507,8 +511,10 @@ void MissionPlay::turnAndMove(float yawDeg, float pitchDeg, float forward) {
     const kit::MouseLook& look = *view_.mouseLook;
     hands_.setMove(0, forward);
     if (hands_.frames() < sidestepUntil_) hands_.setMove(sidestepDir_, forward);
-    hands_.look(std::clamp(yawDeg, -kMaxTurnDeg, kMaxTurnDeg), std::clamp(pitchDeg, -kMaxTurnDeg, kMaxTurnDeg),
-                look.sensitivityX, look.sensitivityY);
+    hands_.look(std::clamp(yawDeg, -kMaxTurnDeg, kMaxTurnDeg),
+                std::clamp(pitchDeg, -kMaxTurnDeg, kMaxTurnDeg),
+                look.sensitivityX,
+                look.sensitivityY);
     hands_.step();
     hands_.look(0, 0, look.sensitivityX, look.sensitivityY);
     hands_.step();

@@ -8,7 +8,7 @@ namespace {
 constexpr float kMinDropM = 1.0f;  // must have fallen this far before a stop counts as landing
 // The body passes through zero speed at the bottom of every bounce; resting means staying slow.
 constexpr int kRestFrames = 10;
-}
+}  // namespace
 
 void DemoLanding::reflect(Reflection<DemoLanding>& r) {
     r.field("restSpeed", &DemoLanding::restSpeed);

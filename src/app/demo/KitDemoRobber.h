@@ -19,7 +19,7 @@ public:
     bool patrolling = false;
 
 private:
-    int route_ = 0;         // 0-based index of the waypoint being walked to
+    int route_ = 0;  // 0-based index of the waypoint being walked to
     bool backwards_ = false;
 };
 

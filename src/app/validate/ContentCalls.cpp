@@ -113,7 +113,8 @@ void checkCallReceivers(const SceneFile& scene, const ContentFiles& files, const
                 if (controller.empty()) {
                     report.add(scene.label, fieldPlace(*c, "controller"), "not set: the Animator has no states");
                 } else if (!files.animatorNames.count(controller)) {
-                    report.add(scene.label, fieldPlace(*c, "controller"),
+                    report.add(scene.label,
+                               fieldPlace(*c, "controller"),
                                "no animators/" + controller + ".json in the content");
                 }
             }
@@ -131,7 +132,8 @@ void checkCallReceivers(const SceneFile& scene, const ContentFiles& files, const
             // default clip); every other operation takes exactly what it declares.
             const bool optional = c->typeName() == "Animation" || c->typeName() == "Animator";
             if (!optional && static_cast<std::size_t>(op->arity) > call.args) {
-                report.add(scene.label, call.place,
+                report.add(scene.label,
+                           call.place,
                            call.detail + ": " + c->typeName() + "." + call.op + " takes " + std::to_string(op->arity) +
                                " argument" + (op->arity == 1 ? "" : "s") + ", the call passes " +
                                std::to_string(call.args));

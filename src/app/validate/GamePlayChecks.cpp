@@ -34,14 +34,17 @@ constexpr std::size_t kResumeTexts = 3;
 
 // Mission audio players the gameplay scene needs (the two menu musics belong to "MainMenu").
 constexpr const char* kMissionSounds[] = {
-    "letterTyping", "buttonClicked", "objDialogue", "cutScene1", "levelComplete", "levelFail", "coinSound", "gp",
-    "heyStop", "putYourGunDown", "iWillKillHim", "putGunDownOrIWillKill", "helpMe1", "helpMe2", "AreaCovered",
-    "grabTheCash", "everyOneFreeze", "kickDoor", "activeAlarm", "lockerOpen", "neckGrab",
+    "letterTyping",   "buttonClicked",  "objDialogue",  "cutScene1",
+    "levelComplete",  "levelFail",      "coinSound",    "gp",
+    "heyStop",        "putYourGunDown", "iWillKillHim", "putGunDownOrIWillKill",
+    "helpMe1",        "helpMe2",        "AreaCovered",  "grabTheCash",
+    "everyOneFreeze", "kickDoor",       "activeAlarm",  "lockerOpen",
+    "neckGrab",
 };
 
 // Triggers the player has to walk into to move a mission on.
-constexpr const char* kPlayerGoals[] = {"neckGrabHandler", "LockerHandler", "SearchLightOn", "doorOpen",
-                                        "alarmHandler",    "VoltCodeArea",  "DoorHighJack"};
+constexpr const char* kPlayerGoals[] = {
+    "neckGrabHandler", "LockerHandler", "SearchLightOn", "doorOpen", "alarmHandler", "VoltCodeArea", "DoorHighJack"};
 
 constexpr float kAgentRadiusM = 0.4f;  // the one agent size the mesh is baked for
 constexpr float kGoalReachM = 2.0f;    // a destination snaps to the mesh within this
@@ -142,8 +145,9 @@ void checkPlayerRig(Check& k) {
                   "the player needs the tag \"Player\" (the triggers test it), has \"" + player->tag() + "\"");
         }
         if (player->layer() != kPlayerLayer) {
-            k.add(player->path(), "the player's body is on layer " + std::to_string(player->layer()) +
-                                      ", the robbers' shots hit layer 11");
+            k.add(player->path(),
+                  "the player's body is on layer " + std::to_string(player->layer()) +
+                      ", the robbers' shots hit layer 11");
         }
         for (const char* type : {"FPSPlayer", "InputControl", "MovementController", "AimController"}) {
             if (!hasComponent(*player, type)) k.add(player->path(), std::string("the player has no ") + type);
@@ -193,8 +197,9 @@ void checkHud(Check& k) {
     }
     const auto controls = objectListField(*hud, "controls");
     if (controls.size() < kControlEntries) {
-        k.add(fieldPlace(*hud, "controls"), "has " + std::to_string(controls.size()) +
-                                                " entries; 8 are needed (entry 7 holds the health-pack button)");
+        k.add(fieldPlace(*hud, "controls"),
+              "has " + std::to_string(controls.size()) +
+                  " entries; 8 are needed (entry 7 holds the health-pack button)");
     }
     for (std::size_t i = 0; i < controls.size(); ++i) {
         const std::string place = fieldPlace(*hud, "controls") + "[" + std::to_string(i) + "]";
@@ -213,9 +218,16 @@ void checkHud(Check& k) {
         k.add(fieldPlace(*hud, "afterpausetext"),
               "has " + std::to_string(pauseTexts.size()) + " entries; the resume countdown shows exactly 3");
     }
-    for (const char* field :
-         {"ObjectiveDialogue", "PauseDialogue", "levelFailDialogue", "levelCompleteDialogue", "afterResumeSheet",
-          "skipButton", "loading", "timerImage", "okButton2", "storeDialogue"}) {
+    for (const char* field : {"ObjectiveDialogue",
+                              "PauseDialogue",
+                              "levelFailDialogue",
+                              "levelCompleteDialogue",
+                              "afterResumeSheet",
+                              "skipButton",
+                              "loading",
+                              "timerImage",
+                              "okButton2",
+                              "storeDialogue"}) {
         GameObject* go = objectField(*hud, field);
         if (!go) {
             k.add(fieldPlace(*hud, field), "not set");
@@ -317,8 +329,9 @@ void checkStealthLevel(Check& k, int n) {
         }
     }
     if (!caller) {
-        k.add(level->path(), "nothing under level " + std::to_string(n) +
-                                 " calls levelCompleteCaller.callLevelComplete; the level cannot be completed");
+        k.add(level->path(),
+              "nothing under level " + std::to_string(n) +
+                  " calls levelCompleteCaller.callLevelComplete; the level cannot be completed");
     }
 }
 
@@ -367,9 +380,9 @@ void checkStages(Check& k) {
             k.add(stages->path(), "the stages are active in the saved scene; setSpecialLevel shows them");
         if (!isUnder(*stages, *level)) robbers += static_cast<int>(robbersUnder(*stages).size());
         if (static_cast<int>(counts.size()) != stages->childCount()) {
-            k.add(fieldPlace(*k.gh, "specialStageEnemyCount"), "has " + std::to_string(counts.size()) +
-                                                                   " entries for " +
-                                                                   std::to_string(stages->childCount()) + " stages");
+            k.add(fieldPlace(*k.gh, "specialStageEnemyCount"),
+                  "has " + std::to_string(counts.size()) + " entries for " + std::to_string(stages->childCount()) +
+                      " stages");
         }
         for (int s = 0; s < stages->childCount(); ++s) {
             GameObject* stage = stages->child(s);
@@ -446,9 +459,13 @@ void checkStartSafety(Check& k) {
             const float attack = floatField(*ai, "attackRange").value_or(0);
             if (distance < listen || distance < attack) {
                 char buf[160];
-                std::snprintf(buf, sizeof buf,
-                              "%.1f m from the start point of level %d (listenRange %g, attackRange %g)", distance, n,
-                              listen, attack);
+                std::snprintf(buf,
+                              sizeof buf,
+                              "%.1f m from the start point of level %d (listenRange %g, attackRange %g)",
+                              distance,
+                              n,
+                              listen,
+                              attack);
                 k.add(robber.path(), std::string("robber ") + buf + ": it would find the player before play begins");
             }
         }

@@ -20,7 +20,8 @@ void checkSplash(const SceneFile& scene, const ContentFiles& files, Report& repo
     for (Component* splash : componentsIn(*scene.scene, "SplashVideo")) {
         const std::string next = stringField(*splash, "sceneToLoad");
         if (next != "MainMenu") {
-            report.add(scene.label, fieldPlace(*splash, "sceneToLoad"),
+            report.add(scene.label,
+                       fieldPlace(*splash, "sceneToLoad"),
                        "is \"" + next + "\"; the splash hands over to \"MainMenu\"");
         } else if (!files.sceneNames.count(next)) {
             report.add(scene.label, fieldPlace(*splash, "sceneToLoad"), "no scenes/MainMenu.json in the content");
@@ -36,7 +37,8 @@ void checkLevelSelection(const SceneFile& scene, Report& report) {
             continue;
         }
         if (levels->childCount() != kLevels) {
-            report.add(scene.label, levels->path(),
+            report.add(scene.label,
+                       levels->path(),
                        "has " + std::to_string(levels->childCount()) + " level buttons, one per level (18) is needed");
         }
         for (int i = 0; i < std::min(kLevels, levels->childCount()); ++i) {
@@ -50,11 +52,17 @@ void checkLevelSelection(const SceneFile& scene, Report& report) {
                 continue;
             }
             if (const auto no = intField(*start, "levelNo"); no && *no != i) {
-                report.add(scene.label, fieldPlace(*start, "levelNo"),
+                report.add(scene.label,
+                           fieldPlace(*start, "levelNo"),
                            "is " + std::to_string(*no) + " on the button of level " + std::to_string(i));
             }
-            for (const char* field : {"loading", "weaponSelection", "guns", "controls", "levelSelectionScreen",
-                                      "shopManagerHandler", "soundManager"}) {
+            for (const char* field : {"loading",
+                                      "weaponSelection",
+                                      "guns",
+                                      "controls",
+                                      "levelSelectionScreen",
+                                      "shopManagerHandler",
+                                      "soundManager"}) {
                 if (!objectField(*start, field)) report.add(scene.label, fieldPlace(*start, field), "not set");
             }
         }
@@ -110,10 +118,22 @@ void checkMenusAndPuzzles(const SceneFile& scene, const ContentFiles& files, con
     checkSplash(scene, files, report);
     checkLevelSelection(scene, report);
     checkPuzzles(scene, report);
-    checkPassedNames(scene, calls, "OnClickFunctions", "OnclickCounter", "TextBox", kWheels,
-                     "a wheel knows its digit by its button's name, \"TextBox1\" to \"TextBox4\"", report);
-    checkPassedNames(scene, calls, "StoreScript", "BuyHealthPackButtonDown", "", kBundles,
-                     "the store knows the bundle by the last character of the overlay's name, \"1\" to \"4\"", report);
+    checkPassedNames(scene,
+                     calls,
+                     "OnClickFunctions",
+                     "OnclickCounter",
+                     "TextBox",
+                     kWheels,
+                     "a wheel knows its digit by its button's name, \"TextBox1\" to \"TextBox4\"",
+                     report);
+    checkPassedNames(scene,
+                     calls,
+                     "StoreScript",
+                     "BuyHealthPackButtonDown",
+                     "",
+                     kBundles,
+                     "the store knows the bundle by the last character of the overlay's name, \"1\" to \"4\"",
+                     report);
 }
 
 }  // namespace sr::app::validate

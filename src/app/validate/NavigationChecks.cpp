@@ -96,16 +96,18 @@ void checkSubject(const SceneFile& file, NavigationMesh& nav, const NavSubject& 
     const glm::vec3 p = s.object->transform().position();
     const auto nearest = nav.sampleNearest(p, kSearchRadiusM);
     if (!nearest) {
-        report.add(file.label, s.object->path(),
+        report.add(file.label,
+                   s.object->path(),
                    s.what + " not on the navigation mesh (none within " + metres(kSearchRadiusM) + ")");
         return;
     }
     const float sideways = std::hypot(nearest->x - p.x, nearest->z - p.z);
     const float vertical = std::fabs(nearest->y - p.y);
     if (sideways > s.sideways || vertical > s.vertical) {
-        report.add(
-            file.label, s.object->path(),
-            s.what + " not on the navigation mesh (nearest point " + metres(glm::length(*nearest - p)) + " away)");
+        report.add(file.label,
+                   s.object->path(),
+                   s.what + " not on the navigation mesh (nearest point " + metres(glm::length(*nearest - p)) +
+                       " away)");
     }
 }
 
@@ -137,7 +139,8 @@ void checkOnNavigationMesh(const SceneFile& file, const std::vector<NavSubject>&
         NavigationMesh& nav = mirror->service<NavigationMesh>();
         if (!nav.hasMesh()) {
             for (const NavSubject* s : group) {
-                report.add(file.label, s->object->path(),
+                report.add(file.label,
+                           s->object->path(),
                            s->what + " not on the navigation mesh (the scene has no walkable floor here)");
             }
         } else {

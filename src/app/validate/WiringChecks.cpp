@@ -45,16 +45,30 @@ struct MadeTemplate {
     bool onRoot;  // looked for on the copy's root only
 };
 const MadeTemplate kMadeTemplates[] = {
-    {"GameHandler", "levelLoadFadeObj", "ScreenFade", true}, {"endAnimation", "levelLoadFadeObj", "ScreenFade", true},
-    {"FPSPlayer", "levelLoadFadeObj", "ScreenFade", false},  {"FPSPlayer", "painFadeObj", "PainFlash", false},
-    {"FPSPlayer", "CrosshairGuiObj", "Crosshair", false},    {"PlayerWeapons", "ammoGuiObj", "AmmoText", false},
+    {"GameHandler", "levelLoadFadeObj", "ScreenFade", true},
+    {"endAnimation", "levelLoadFadeObj", "ScreenFade", true},
+    {"FPSPlayer", "levelLoadFadeObj", "ScreenFade", false},
+    {"FPSPlayer", "painFadeObj", "PainFlash", false},
+    {"FPSPlayer", "CrosshairGuiObj", "Crosshair", false},
+    {"PlayerWeapons", "ammoGuiObj", "AmmoText", false},
 };
 
 // Components that act on what enters the volume of their own object.
 constexpr const char* kTriggerComponents[] = {
-    "neckGrabHandler", "LockerHandler", "SearchLightOn", "doorOpen", "alarmHandler", "VoltCodeArea",
-    "DoorHighJack", "ElevatorCrushCollider", "floorHandler", "roomHandler", "otherRoomHandler", "hostageHandler",
-    "EdgeClimbTriggerActivate", "AlertPlayer",
+    "neckGrabHandler",
+    "LockerHandler",
+    "SearchLightOn",
+    "doorOpen",
+    "alarmHandler",
+    "VoltCodeArea",
+    "DoorHighJack",
+    "ElevatorCrushCollider",
+    "floorHandler",
+    "roomHandler",
+    "otherRoomHandler",
+    "hostageHandler",
+    "EdgeClimbTriggerActivate",
+    "AlertPlayer",
 };
 
 // Found by the player's use ray, which only looks at objects tagged "Usable".
@@ -128,7 +142,8 @@ void checkNpcAnimations(const SceneFile& scene, const ContentFiles& files, Repor
             if (graph->findParameter(b) < 0) missing.push_back(b);
         }
         if (!missing.empty()) {
-            report.add(scene.label, place,
+            report.add(scene.label,
+                       place,
                        "the Animator of " + animated->path() + " has no bool " + quotedList(missing));
         }
         if (graph->findState("Attack") < 0) {
@@ -138,7 +153,8 @@ void checkNpcAnimations(const SceneFile& scene, const ContentFiles& files, Repor
     // The NPC's gun queues "Idle" on its own object when it is silenced.
     for (Component* attack : componentsIn(*scene.scene, "NPCAttack")) {
         if (!component(attack->gameObject(), "Animation")) {
-            report.add(scene.label, componentPlace(*attack),
+            report.add(scene.label,
+                       componentPlace(*attack),
                        "the object has no Animation (the gun queues \"Idle\" on it)");
         }
     }
@@ -152,7 +168,8 @@ void checkTemplates(const SceneFile& scene, const ContentFiles& files, Report& r
             if (!root) continue;  // unset or missing: the loader and the owner's checks say so
             const bool found = t.onRoot ? hasComponent(*root, t.needs) : !componentsIn(*root, t.needs).empty();
             if (!found) {
-                report.add(scene.label, fieldPlace(*c, t.field),
+                report.add(scene.label,
+                           fieldPlace(*c, t.field),
                            "template \"" + name + "\" has no " + t.needs + (t.onRoot ? " on its root" : ""));
             }
         }
@@ -175,7 +192,8 @@ void checkTagsAndLayers(const SceneFile& scene, Report& report) {
     for (const char* type : kUsableComponents) {
         for (Component* c : componentsIn(*scene.scene, type)) {
             if (!c->gameObject().compareTag("Usable")) {
-                report.add(scene.label, c->gameObject().path(),
+                report.add(scene.label,
+                           c->gameObject().path(),
                            std::string(type) + " needs the tag \"Usable\" (the use ray looks for it), has \"" +
                                c->gameObject().tag() + "\"");
             }
@@ -187,11 +205,12 @@ void checkTagsAndLayers(const SceneFile& scene, Report& report) {
         // Only what a shot can hit: an object with a collider.
         if ((!hostageTag && !hostageLayer) || !go.getComponent<Collider>()) return;
         if (hostageTag != hostageLayer) {
-            report.add(
-                scene.label, go.path(),
-                hostageTag
-                    ? "tagged \"Hostage\" but on layer " + std::to_string(go.layer()) + " (hostages are on layer 26)"
-                    : "on the hostage layer 26 but tagged \"" + go.tag() + "\" (hostages are tagged \"Hostage\")");
+            report.add(scene.label,
+                       go.path(),
+                       hostageTag ? "tagged \"Hostage\" but on layer " + std::to_string(go.layer()) +
+                                        " (hostages are on layer 26)"
+                                  : "on the hostage layer 26 but tagged \"" + go.tag() +
+                                        "\" (hostages are tagged \"Hostage\")");
             return;
         }
         // A shot hostage falls by "Headshot_3", played on the first Animation above the hit
@@ -201,10 +220,12 @@ void checkTagsAndLayers(const SceneFile& scene, Report& report) {
             if (hasComponent(*g, "Animation")) withAnimation = g;
         }
         if (!withAnimation) {
-            report.add(scene.label, go.path(),
+            report.add(scene.label,
+                       go.path(),
                        "hostage without an Animation in its parents (a shot plays \"Headshot_3\")");
         } else if (!holds(*component(*withAnimation, "Animation"), "Headshot_3")) {
-            report.add(scene.label, go.path(),
+            report.add(scene.label,
+                       go.path(),
                        "the Animation of " + withAnimation->path() + " does not hold \"Headshot_3\"");
         }
     });

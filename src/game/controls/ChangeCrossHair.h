@@ -25,7 +25,7 @@ public:
     Ref<FPSPlayer> fpsPlayer;      // the player whose crosshair is switched (scene)
     float DetectorLength = 20000;  // m
     bool isEnemyDetected = false;
-    Ref<Camera> myCamera;          // the camera on this object, found at start
+    Ref<Camera> myCamera;  // the camera on this object, found at start
 };
 
 }  // namespace sr::game

@@ -58,9 +58,7 @@ glm::vec2 radialDeadZone(const glm::vec2& stick, float deadzone) {
     return stick / length * ((length - deadzone) / range);
 }
 
-float accelerateLook(float a, float smoothDeltaTime) {
-    return a * 0.25f * (std::fabs(a) * 4) * smoothDeltaTime * 60;
-}
+float accelerateLook(float a, float smoothDeltaTime) { return a * 0.25f * (std::fabs(a) * 4) * smoothDeltaTime * 60; }
 
 void InputControl::reflect(Reflection<InputControl>& r) {
     r.base<kit::InputRecord>();
@@ -210,10 +208,20 @@ void InputControl::readJoystick() {
 
 void InputControl::readDpad() {
     const Input& in = engine().input();
-    dpadAxis(in.getAxisRaw("Xbox Dpad X"), xboxDpadRightHold, xboxDpadLeftHold, xboxDpadRightPress, xboxDpadLeftPress,
-             xbdpRstate, xbdpLstate);
-    dpadAxis(in.getAxisRaw("Xbox Dpad Y"), xboxDpadUpHold, xboxDpadDownHold, xboxDpadUpPress, xboxDpadDownPress,
-             xbdpUstate, xbdpDstate);
+    dpadAxis(in.getAxisRaw("Xbox Dpad X"),
+             xboxDpadRightHold,
+             xboxDpadLeftHold,
+             xboxDpadRightPress,
+             xboxDpadLeftPress,
+             xbdpRstate,
+             xbdpLstate);
+    dpadAxis(in.getAxisRaw("Xbox Dpad Y"),
+             xboxDpadUpHold,
+             xboxDpadDownHold,
+             xboxDpadUpPress,
+             xboxDpadDownPress,
+             xbdpUstate,
+             xbdpDstate);
 }
 
 void InputControl::readButtons() {

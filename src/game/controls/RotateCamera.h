@@ -12,8 +12,8 @@ public:
 
     void fixedUpdate() override;
 
-    float RotationSpeed = 4;          // degrees per second per unit of touch input
-    Ref<Transform> OriginTransform;   // the node the touch area turns
+    float RotationSpeed = 4;         // degrees per second per unit of touch input
+    Ref<Transform> OriginTransform;  // the node the touch area turns
 };
 
 }  // namespace sr::game

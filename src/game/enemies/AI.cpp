@@ -646,7 +646,8 @@ Routine AI::PlayFootSteps() {
         const float now = time().time();
         if (stepInterval > 0 && now > stepTime + stepInterval && !footSteps.empty()) {
             if (AudioSource* source = footStepsFx.get()) {
-                source->clip = footSteps[static_cast<std::size_t>(random().range(0, static_cast<int>(footSteps.size())))];
+                source->clip =
+                    footSteps[static_cast<std::size_t>(random().range(0, static_cast<int>(footSteps.size())))];
                 source->volume = fxVoulme;
                 source->play();
             }

@@ -99,13 +99,13 @@ public:
     float runStepTime = 1;   // s
     float stepInterval = 0;  // s; -1: no steps
     float stepTime = 0;
-    float shootRange = 5;     // m
-    float attackRange = 10;   // m
-    float listenRange = 10;   // m
-    float shotDuration = 0;   // s
+    float shootRange = 5;    // m
+    float attackRange = 10;  // m
+    float listenRange = 10;  // m
+    float shotDuration = 0;  // s
     float shootAnimSpeed = 1;
-    float attackRangeAmt = 30;  // m
-    float shootAngle = 3;       // degrees
+    float attackRangeAmt = 30;     // m
+    float shootAngle = 3;          // degrees
     float delayShootTime = 0.35f;  // s
     bool drawDebugGizmos = false;
     Ref<Collider> targetCol;

@@ -157,7 +157,8 @@ void CharacterDamage::Die() {
             anim->stop();
             anim->playQueued("Death_3");
         } else {
-            engineLog().error(gameObject().path() + ": CharacterDamage.deadReplacement has no Animation for \"Death_3\"");
+            engineLog().error(gameObject().path() +
+                              ": CharacterDamage.deadReplacement has no Animation for \"Death_3\"");
         }
     }
 
@@ -167,7 +168,8 @@ void CharacterDamage::Die() {
 void CharacterDamage::reportKill() {
     GameHandler* gh = gameHandlerScript.get();
     if (!gh) {
-        engineLog().error(gameObject().path() + ": CharacterDamage.gameHandlerScript is not set; the kill is not counted");
+        engineLog().error(gameObject().path() +
+                          ": CharacterDamage.gameHandlerScript is not set; the kill is not counted");
         return;
     }
     const int level = MyGameConstants::currentLevel;

@@ -29,8 +29,7 @@ public:
 
     // One hit. `attacker` is whatever fired (the player's weapon, another NPC); without it the
     // NPC cannot tell whom to turn on and only takes the damage. A dead NPC takes no hits.
-    void ApplyDamage(float damage, glm::vec3 attackDir, glm::vec3 attackerPos, Ref<Transform> attacker,
-                     bool isPlayer);
+    void ApplyDamage(float damage, glm::vec3 attackDir, glm::vec3 attackerPos, Ref<Transform> attacker, bool isPlayer);
     // The death sequence; reached through the message "Die". Runs once per NPC.
     void Die();
 
@@ -63,7 +62,7 @@ private:
     void endSlowMotion();
 
     bool died_ = false;
-    bool slowMotion_ = false;     // timeScaleHandler has slowed the game and not yet restored it
+    bool slowMotion_ = false;    // timeScaleHandler has slowed the game and not yet restored it
     bool initialTaken_ = false;  // the wound threshold is measured against the first enable's health
 };
 

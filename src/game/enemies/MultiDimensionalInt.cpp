@@ -43,7 +43,8 @@ bool Codec<MultiDimensionalInt>::fromJson(MultiDimensionalInt& m, const Json& j,
 }
 
 Value Codec<MultiDimensionalInt>::toValue(const MultiDimensionalInt& m) {
-    return Value(ValueList{Codec<std::vector<int>>::toValue(m.NpcCounts), Codec<std::vector<int>>::toValue(m.NpcLoads),
+    return Value(ValueList{Codec<std::vector<int>>::toValue(m.NpcCounts),
+                           Codec<std::vector<int>>::toValue(m.NpcLoads),
                            Codec<std::vector<float>>::toValue(m.NpcDelay),
                            Codec<std::vector<TemplateRef>>::toValue(m.NpcTypes)});
 }

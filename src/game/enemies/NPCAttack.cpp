@@ -225,9 +225,7 @@ void NPCAttack::applyHit(const RaycastHit& hit) {
             if (!(gh && gh->isLevelFailed)) damagePlayer(*hitObject);
             break;
         }
-        case kLeanColliderLayer:
-            damagePlayer(*hitObject);
-            break;
+        case kLeanColliderLayer: damagePlayer(*hitObject); break;
         case kPropLayer:
             // Mines are explosives too: the explosive receiver serves both.
             if (auto* breakable = hitObject->getComponent<kit::BreakableProp>()) {

@@ -41,9 +41,9 @@ public:
     Ref<GameObject> playerObj;
     Ref<Transform> myTransform;
     glm::vec3 targetPos{0, 0, 0};
-    float range = 10;          // m
-    float inaccuracy = 0.5f;   // m per axis, at NPC targets only
-    float fireRate = 0.097f;   // s
+    float range = 10;         // m
+    float inaccuracy = 0.5f;  // m per axis, at NPC targets only
+    float fireRate = 0.097f;  // s
     int burstShots = 0;
     int randomShots = 0;
     float force = 20;

@@ -6,8 +6,8 @@ namespace sr::game {
 
 namespace {
 
-constexpr float kStepSeconds = 0.2f;     // between two pieces of the multi-loading display
-constexpr float kSingleSeconds = 2.0f;   // the single loading screen's time on screen
+constexpr float kStepSeconds = 0.2f;    // between two pieces of the multi-loading display
+constexpr float kSingleSeconds = 2.0f;  // the single loading screen's time on screen
 constexpr float kPanelHideSeconds = 1.0f;
 
 void setShown(const Ref<GameObject>& o, bool shown) {

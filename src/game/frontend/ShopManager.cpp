@@ -105,8 +105,8 @@ void ShopManager::onEnable() {
     if (!listening()) {
         // The mediation outlives the scene: the handler holds the shop by a weak handle, and the
         // key is this component's own, so a second shop never takes this one's subscription.
-        subscriptionKey_ = "ShopManager.onRewardedVideoAdShown#" + std::to_string(slot()) + "." +
-                           std::to_string(generation());
+        subscriptionKey_ =
+            "ShopManager.onRewardedVideoAdShown#" + std::to_string(slot()) + "." + std::to_string(generation());
         Ref<ShopManager> self(this);
         // (An event already being raised still holds the handler after an unsubscribe, hence the
         // second look at the shop itself.)

@@ -2,9 +2,7 @@
 
 namespace sr::game {
 
-void SplashVideo::reflect(Reflection<SplashVideo>& r) {
-    r.field("sceneToLoad", &SplashVideo::sceneToLoad);
-}
+void SplashVideo::reflect(Reflection<SplashVideo>& r) { r.field("sceneToLoad", &SplashVideo::sceneToLoad); }
 
 void SplashVideo::start() {
     // Left empty the app would sit on the splash for ever; say so instead of loading nothing.

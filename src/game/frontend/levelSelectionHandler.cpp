@@ -28,8 +28,8 @@ void levelSelectionHandler::unlockLevels() {
     const auto& buttons = parent->transform().children();
     for (int i = 0; i < kLevels; ++i) {
         if (i >= static_cast<int>(buttons.size())) {
-            engineLog().error(parent->path() + ": has " + std::to_string(buttons.size()) +
-                              " level buttons, level " + std::to_string(i) + " has none");
+            engineLog().error(parent->path() + ": has " + std::to_string(buttons.size()) + " level buttons, level " +
+                              std::to_string(i) + " has none");
             return;
         }
         const auto& marks = buttons[i]->children();

@@ -87,9 +87,10 @@ AdsUtility::BigBannerGeometry AdsUtility::bigBannerGeometry(int screenWidthPx, i
 void AdsUtility::showBigBanner(Engine& engine, BigBannerPosition bigBannerPosition) {
     const Screen& screen = engine.service<Screen>();
     const BigBannerGeometry g = bigBannerGeometry(screen.width(), screen.height(), screen.dpi(), bigBannerPosition);
-    log(engine, "Call Sent to Show BigBanner with :" + std::to_string(g.widthDp) + " Height Is: " +
-                    std::to_string(g.heightDp) + "  " + std::to_string(g.bannerW) + "X" + std::to_string(g.bannerH) +
-                    ":::" + std::to_string(g.x) + "::" + std::to_string(g.y));
+    log(engine,
+        "Call Sent to Show BigBanner with :" + std::to_string(g.widthDp) + " Height Is: " + std::to_string(g.heightDp) +
+            "  " + std::to_string(g.bannerW) + "X" + std::to_string(g.bannerH) + ":::" + std::to_string(g.x) +
+            "::" + std::to_string(g.y));
     ShowLargeBanner(engine, g.bannerW, g.bannerH, g.x, g.y);
 }
 
@@ -169,8 +170,7 @@ void AdsUtility::showRewardedVideo(Engine& engine, Component* callingScript) {
     } else {
         sdk.loadRewarded(kRewardedPlacement);
         log(engine, "Rewarded Button Clicked... NotRewardedVideoAvailable 4");
-        engine.service<services::DevicePlugin>().callStatic(state(engine).fullClassName, "showToast",
-                                                           {kNoVideoToast});
+        engine.service<services::DevicePlugin>().callStatic(state(engine).fullClassName, "showToast", {kNoVideoToast});
     }
 }
 
@@ -218,8 +218,7 @@ std::string AdsUtility::MyEscapeURL(const std::string& url) {
 
 void AdsUtility::sendFeedbackEmail(Engine& engine, const std::string& supportEmail) {
     Application& app = engine.service<Application>();
-    const std::string subject =
-        MyEscapeURL("Issues With: " + app.productName() + " Platform: " + app.platformName());
+    const std::string subject = MyEscapeURL("Issues With: " + app.productName() + " Platform: " + app.platformName());
     const std::string body = MyEscapeURL("Please Type Your Feedback Below");
     app.openURL("mailto:" + supportEmail + "?subject=" + subject + "&body=" + body);
 }

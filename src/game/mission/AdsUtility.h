@@ -72,8 +72,7 @@ public:
     static void hideBanner(Engine& engine);
     static void showBigBanner(Engine& engine, BigBannerPosition bigBannerPosition);
     static void hideBigBanner(Engine& engine);
-    static void HandleOnBigBannerAdFailedToLoad(Engine& engine, services::BannerId sender,
-                                                const std::string& message);
+    static void HandleOnBigBannerAdFailedToLoad(Engine& engine, services::BannerId sender, const std::string& message);
 
     // `callingScript` may be null (the stored listener stays); a component that is not a
     // RewardedVideoListenrer clears it.

@@ -29,15 +29,15 @@ constexpr int kStartPointChild = 0;
 constexpr int kDoorSpawnChild = 7;
 constexpr int kSearchLightRobbers = 4;
 
-constexpr float kLevelObjectsDelay = 4;    // s: the objects appear while the loading screen still covers them
-constexpr float kCompletionDelay = 1;      // s from a report to the completion rule
-constexpr float kLevelFailedDelay = 2;     // s
-constexpr float kHostageShotDelay = 4;     // s
+constexpr float kLevelObjectsDelay = 4;  // s: the objects appear while the loading screen still covers them
+constexpr float kCompletionDelay = 1;    // s from a report to the completion rule
+constexpr float kLevelFailedDelay = 2;   // s
+constexpr float kHostageShotDelay = 4;   // s
 constexpr float kStageFadeSeconds = 2;
-constexpr float kStageChangeWait = 1.7f;   // s after the stage's completion run
-constexpr float kControlsBackWait = 0.5f;  // s after the player is moved
-constexpr float kSearchLightCutscene = 2;  // s
-constexpr float kSearchLightOff = 40;      // s the robbers stay blind and deaf
+constexpr float kStageChangeWait = 1.7f;     // s after the stage's completion run
+constexpr float kControlsBackWait = 0.5f;    // s after the player is moved
+constexpr float kSearchLightCutscene = 2;    // s
+constexpr float kSearchLightOff = 40;        // s the robbers stay blind and deaf
 constexpr float kSearchLightRangeBack = 25;  // m
 
 // Angles read back in [0, 360); the mouse look wants its yaw about zero.
@@ -164,7 +164,8 @@ void GameHandler::update() {
 void GameHandler::setWeapon() {
     if (!gunHandler) return;
     // The stealth levels are played with the starting pistol, whatever gun was bought.
-    gunHandler->firstWeapon = MyGameConstants::currentLevel >= kStealthLevels ? prefs().getInt(MyPlayerPrefs::gun, 1) : 0;
+    gunHandler->firstWeapon =
+        MyGameConstants::currentLevel >= kStealthLevels ? prefs().getInt(MyPlayerPrefs::gun, 1) : 0;
 }
 
 void GameHandler::setLevel() {
@@ -381,8 +382,8 @@ void GameHandler::setSearchLightRanges(float range) {
     for (int i = 0; i < n; ++i) {
         AI* ai = CriminalsLevel2->child(i)->getComponent<AI>();
         if (!ai) {
-            engineLog().warning(gameObject().path() + ": GameHandler.CriminalsLevel2: " +
-                                CriminalsLevel2->child(i)->path() + " has no AI");
+            engineLog().warning(gameObject().path() +
+                                ": GameHandler.CriminalsLevel2: " + CriminalsLevel2->child(i)->path() + " has no AI");
             continue;
         }
         ai->listenRange = range;
@@ -402,8 +403,7 @@ std::string GameHandler::ToMinuteSeconds(float time) {
 void GameHandler::spawnAt(GameObject* point, const char* what) {
     if (!point) {
         engineLog().error(gameObject().path() + ": GameHandler: level " + std::to_string(currentLevel) + " has no " +
-                          what + " (levelObject " + (levelObject ? levelObject->path() : std::string("not set")) +
-                          ")");
+                          what + " (levelObject " + (levelObject ? levelObject->path() : std::string("not set")) + ")");
         return;
     }
     const Transform& spot = point->transform();

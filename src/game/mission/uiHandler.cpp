@@ -21,7 +21,7 @@ namespace {
 
 constexpr int kStealthLevels = 2;  // levels 0 and 1 use only controls 0 and 3, and have no continue
 constexpr int kTimedLevel = 14;
-constexpr int kAlarmLevel = 16;    // its last robber is the alarm's, not one the counter shows
+constexpr int kAlarmLevel = 16;  // its last robber is the alarm's, not one the counter shows
 constexpr int kLevelNine = 9;
 
 constexpr std::size_t kJoystick = 0;
@@ -594,7 +594,8 @@ Routine uiHandler::timeScale() {
         const GameObject* complete = levelCompleteDialogue.get();
         if (complete && complete->activeInHierarchy()) {
             stopRoutine("DisplayIncrementingCoins");
-            if (Text* t = coinsTextLevelComplete.get()) t->text = std::to_string(prefs().getInt(MyPlayerPrefs::coins, 0));
+            if (Text* t = coinsTextLevelComplete.get())
+                t->text = std::to_string(prefs().getInt(MyPlayerPrefs::coins, 0));
         }
         time().setTimeScale(kFrozen);
     }

@@ -70,7 +70,7 @@ private:
 
     Ref<Transform> homeParent_;  // the player's parent when it is not meant to sit at the root
     bool homeIsRoot_ = true;
-    float fallbackHeight_ = 0;   // view height above the feet when there is no movement controller
+    float fallbackHeight_ = 0;  // view height above the feet when there is no movement controller
 };
 
 }  // namespace sr::game

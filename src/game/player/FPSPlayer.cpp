@@ -44,14 +44,14 @@ constexpr float kFrozenTimeScale = 0.00001f;
 
 // Layer pairs that never collide: the player's body, its carried objects, falling props and
 // NPC bodies keep out of each other's way (the layers come from the scene's set-up).
-constexpr int kIgnoredLayerPairs[][2] = {{11, 12}, {12, 12}, {11, 9}, {9, 13}, {8, 2},
-                                          {8, 13}, {8, 12}, {8, 11}, {8, 10}, {8, 9}};
+constexpr int kIgnoredLayerPairs[][2] = {
+    {11, 12}, {12, 12}, {11, 9}, {9, 13}, {8, 2}, {8, 13}, {8, 12}, {8, 11}, {8, 10}, {8, 9}};
 
 float zoomDelayForMode(int zoomMode, float current) {
     switch (zoomMode) {
-        case 0: return 0;      // aim only while held
-        case 1: return 999;    // every press toggles
-        case 2: return 0.4f;   // a tap toggles, a longer hold aims until release
+        case 0: return 0;     // aim only while held
+        case 1: return 999;   // every press toggles
+        case 2: return 0.4f;  // a tap toggles, a longer hold aims until release
         default: return current;
     }
 }
@@ -207,8 +207,7 @@ void FPSPlayer::start() {
     makeScreenFade(true);
 
     if (CrosshairGuiObj) {
-        CrosshairGuiObjInstance =
-            engine().instantiate(CrosshairGuiObj, {0.5f, 0.5f, 0}, transform().rotation());
+        CrosshairGuiObjInstance = engine().instantiate(CrosshairGuiObj, {0.5f, 0.5f, 0}, transform().rotation());
     }
     if (kit::Crosshair* c = crosshair()) c->texture = aimingReticle;
     pickupReticleColor.a = kPickupReticleAlpha;
@@ -359,7 +358,8 @@ void FPSPlayer::UpdateThirst(float /*thirstAmt*/) {}
 void FPSPlayer::update() {
     healthBarHandler();
     stepPauseAndBulletTime();
-    if (const kit::AimController* aim = IronsightsComponent.get()) zoomDelay = zoomDelayForMode(aim->zoomMode, zoomDelay);
+    if (const kit::AimController* aim = IronsightsComponent.get())
+        zoomDelay = zoomDelayForMode(aim->zoomMode, zoomDelay);
     if (regenerateHealth && hitPoints < maxRegenHealth && time().time() > timeLastDamaged + healthRegenDelay) {
         HealPlayer(healthRegenRate * time().deltaTime());
     }
@@ -427,7 +427,8 @@ void FPSPlayer::stepRestart() {
         w->cancelSprint = true;
     }
     if (PlayerWeaponsComponent) {
-        if (WeaponBehavior* weapon = PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get()) weapon->shooting = false;
+        if (WeaponBehavior* weapon = PlayerWeaponsComponent->CurrentWeaponBehaviorComponent.get())
+            weapon->shooting = false;
     }
 }
 

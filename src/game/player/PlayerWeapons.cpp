@@ -267,9 +267,15 @@ int PlayerWeapons::directSelection() const {
     const InputControl* input = InputComponent.get();
     if (!input) return -1;
     if (input->holsterPress) return 0;
-    const bool keys[9] = {input->selectWeap1Press, input->selectWeap2Press, input->selectWeap3Press,
-                          input->selectWeap4Press, input->selectWeap5Press, input->selectWeap6Press,
-                          input->selectWeap7Press, input->selectWeap8Press, input->selectWeap9Press};
+    const bool keys[9] = {input->selectWeap1Press,
+                          input->selectWeap2Press,
+                          input->selectWeap3Press,
+                          input->selectWeap4Press,
+                          input->selectWeap5Press,
+                          input->selectWeap6Press,
+                          input->selectWeap7Press,
+                          input->selectWeap8Press,
+                          input->selectWeap9Press};
     const int count = static_cast<int>(weaponOrder.size());
     for (int n = 1; n <= 9; ++n) {
         if (keys[n - 1] && count > n) return n;
@@ -396,7 +402,8 @@ Routine PlayerWeapons::SelectWeapon(int index) {
                 if (AnimationState* sprint = sprintClip(*w)) {
                     sprint->setNormalizedTime(1);
                     sprint->setSpeed(runningNow ? 1.5f : -1.5f);
-                    if (Animation* anim = CurWeaponObjAnimationComponent.get()) anim->crossFade(sprint->name(), 0.00025f);
+                    if (Animation* anim = CurWeaponObjAnimationComponent.get())
+                        anim->crossFade(sprint->name(), 0.00025f);
                 }
                 if (aim) {
                     aim->weapon = w;

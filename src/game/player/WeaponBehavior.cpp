@@ -621,10 +621,12 @@ Routine WeaponBehavior::FireOneShot() {
     if (isMelee()) {
         const bool left = !swingSide;
         swingSide = !swingSide;
-        restartClip(animationOf(CameraAnimationComponent), left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight",
-                    left ? 1.6f : 1.7f, 0.35f);
-        restartClip(animationOf(WeaponAnimationComponent), left ? "MeleeSwingLeft" : "MeleeSwingRight", fireAnimSpeed,
-                    0.1f);
+        restartClip(animationOf(CameraAnimationComponent),
+                    left ? "CameraMeleeSwingLeft" : "CameraMeleeSwingRight",
+                    left ? 1.6f : 1.7f,
+                    0.35f);
+        restartClip(
+            animationOf(WeaponAnimationComponent), left ? "MeleeSwingLeft" : "MeleeSwingRight", fireAnimSpeed, 0.1f);
         co_await waitSeconds(meleeSwingDelay);
     } else {
         restartClip(animationOf(WeaponAnimationComponent), "Fire", fireAnimSpeed, 0.35f);
@@ -731,9 +733,7 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, glm::vec3 direction) {
         case kFallingLayer:
             if (auto* prop = target->getComponent<kit::FallingProp>()) prop->ApplyDamage(dmg);
             break;
-        case kNpcLayer:
-            hitEnemy(*target, hit, direction, true);
-            break;
+        case kNpcLayer: hitEnemy(*target, hit, direction, true); break;
         case kPropLayer:
             if (auto* breakable = target->getComponent<kit::BreakableProp>()) {
                 breakable->ApplyDamage(dmg);
@@ -743,14 +743,9 @@ void WeaponBehavior::HitObject(const RaycastHit& hit, glm::vec3 direction) {
                 mine->ApplyDamage(dmg);
             }
             break;
-        case kHostageLayer:
-            hitHostage(*target);
-            break;
-        case kNpcPartLayer:
-            hitEnemy(*target, hit, direction, false);
-            break;
-        default:
-            break;
+        case kHostageLayer: hitHostage(*target); break;
+        case kNpcPartLayer: hitEnemy(*target, hit, direction, false); break;
+        default: break;
     }
 
     // The receivers above may have destroyed or deactivated what was hit; effects still go where
@@ -1021,8 +1016,8 @@ void WeaponBehavior::stepRestRotation() {
     const float dt = time().smoothDeltaTime();
     if (time().timeScale() <= 0 || !(dt > 0) || unarmed) return;
     for (int i = 0; i < 3; ++i) {
-        gunAngles[i] = mathf::smoothDampAngle(gunAngles[i], gunAnglesTarget[i], gunAngleVel[i], 0.14f,
-                                              mathf::kInfinity, dt);
+        gunAngles[i] =
+            mathf::smoothDampAngle(gunAngles[i], gunAnglesTarget[i], gunAngleVel[i], 0.14f, mathf::kInfinity, dt);
     }
     transform().setLocalEulerAngles(gunAngles);
 }
@@ -1132,7 +1127,8 @@ Routine WeaponBehavior::SpawnShell() {
     const float a = rng.value();
     const float b = rng.value();
     const float c = rng.value();
-    shellEjectDirection = {shellSide * (0.7f + 0.4f * a), shellUp * (0.6f + 0.5f * b),
+    shellEjectDirection = {shellSide * (0.7f + 0.4f * a),
+                           shellUp * (0.6f + 0.5f * b),
                            shellForward * (0.4f + 0.2f * c)};
     Rigidbody* shellBody = body ? body->getComponent<Rigidbody>() : nullptr;
     if (shellBody) shellBody->addForce(transform().rotation() * shellEjectDirection * shellForce, ForceMode::Impulse);

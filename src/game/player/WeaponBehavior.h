@@ -67,14 +67,14 @@ public:
     void bulletsHandler();
 
     // Layers the hit resolution tells apart by number.
-    static constexpr int kBreakableLayer = 1;    // breakable props
-    static constexpr int kFallingLayer = 9;      // falling props (the apple)
-    static constexpr int kShotStopperLayer = 10; // stops shots, nothing more
-    static constexpr int kNpcLayer = 13;         // NPC bodies
-    static constexpr int kLiquidLayer = 18;      // the water surface the under-water ray ignores
-    static constexpr int kPropLayer = 19;        // breakable, explosive and mine props
-    static constexpr int kHostageLayer = 26;     // hostages
-    static constexpr int kNpcPartLayer = 27;     // NPC hit zones that only take damage
+    static constexpr int kBreakableLayer = 1;     // breakable props
+    static constexpr int kFallingLayer = 9;       // falling props (the apple)
+    static constexpr int kShotStopperLayer = 10;  // stops shots, nothing more
+    static constexpr int kNpcLayer = 13;          // NPC bodies
+    static constexpr int kLiquidLayer = 18;       // the water surface the under-water ray ignores
+    static constexpr int kPropLayer = 19;         // breakable, explosive and mine props
+    static constexpr int kHostageLayer = 26;      // hostages
+    static constexpr int kNpcPartLayer = 27;      // NPC hit zones that only take damage
 
     // Links and animation -------------------------------------------------------------------
     float fxVoulme = 0.8f;
@@ -99,10 +99,10 @@ public:
     // Shot ----------------------------------------------------------------------------------
     int damage = 10;
     int force = 200;
-    float range = 100;       // m
+    float range = 100;        // m
     float fireRate = 0.097f;  // s between shots
     int projectileCount = 1;
-    int hitCount = 0;        // flesh hits of the current shot
+    int hitCount = 0;  // flesh hits of the current shot
 
     // Fire modes ----------------------------------------------------------------------------
     bool fireModeSelectable = false;
@@ -188,8 +188,8 @@ public:
     float muzzleFlashReduction = 6.5f;  // alpha per second
     Color muzzleFlashColor{1, 1, 1, 0};
     Ref<GameObject> muzzleLightObj;
-    float muzzleLightDelay = 0.1f;       // s
-    float muzzleLightReduction = 100;    // intensity per second
+    float muzzleLightDelay = 0.1f;            // s
+    float muzzleLightReduction = 100;         // intensity per second
     Ref<GameObject> muzzleRendererComponent;  // the flash model's object; shown while it is active
     Ref<GameObject> muzzleLightComponent;     // the light's object; lit while it is active
     float muzzleLightIntensity = 0;           // the light's current intensity

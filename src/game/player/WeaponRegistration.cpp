@@ -3,8 +3,6 @@
 
 namespace sr::game {
 
-void registerWeaponComponents(Registry& registry) {
-    registry.add<WeaponBehavior>("WeaponBehavior");
-}
+void registerWeaponComponents(Registry& registry) { registry.add<WeaponBehavior>("WeaponBehavior"); }
 
 }  // namespace sr::game

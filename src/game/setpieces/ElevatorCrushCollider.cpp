@@ -23,8 +23,12 @@ void ElevatorCrushCollider::onTriggerEnter(Collider& other) {
     if (!player) return;
     // One point past the maximum: no health the player can have survives it.
     player->ApplyDamage(player->maximumHitPoints + 1);
-    kit::PositionalSoundPlayer::playClipAt(scene(), squishSnd, body.transform().position(), kSquishVolume,
-                                          /*spatialBlend=*/1, /*pitch=*/1);
+    kit::PositionalSoundPlayer::playClipAt(scene(),
+                                           squishSnd,
+                                           body.transform().position(),
+                                           kSquishVolume,
+                                           /*spatialBlend=*/1,
+                                           /*pitch=*/1);
     fxPlayed = true;
 }
 

@@ -35,8 +35,7 @@ void SearchLightOn::ButtonClickSearchLight() {
     }
     GameHandler* gh = GameHandler::GH.get();
     if (!gh) {
-        engineLog().warning(gameObject().path() +
-                            ": SearchLightOn.ButtonClickSearchLight: no mission controller");
+        engineLog().warning(gameObject().path() + ": SearchLightOn.ButtonClickSearchLight: no mission controller");
         return;
     }
     startRoutineNamed("SearchLightLevel", gh->SearchLightLevel());

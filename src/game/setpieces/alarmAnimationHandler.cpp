@@ -28,8 +28,7 @@ void alarmAnimationHandler::openAlarmDoor() {
     GameObject* door = alarmDoor.get();
     Animation* anim = door ? door->getComponent<Animation>() : nullptr;
     if (!anim) {
-        engineLog().warning(gameObject().path() +
-                            ": alarmAnimationHandler.openAlarmDoor: alarmDoor has no Animation");
+        engineLog().warning(gameObject().path() + ": alarmAnimationHandler.openAlarmDoor: alarmDoor has no Animation");
         return;
     }
     anim->playQueued("alarmdoorOpen");

@@ -2,9 +2,7 @@
 
 namespace sr::game {
 
-void otherRoomHandler::reflect(Reflection<otherRoomHandler>& r) {
-    r.field("room2", &otherRoomHandler::room2);
-}
+void otherRoomHandler::reflect(Reflection<otherRoomHandler>& r) { r.field("room2", &otherRoomHandler::room2); }
 
 void otherRoomHandler::onTriggerEnter(Collider& other) {
     if (!other.gameObject().compareTag("Player")) return;

@@ -66,12 +66,9 @@ void AnimationState::setTime(float seconds) {
             t = std::fmod(t, length);
             if (t < 0) t += length;
             break;
-        case WrapMode::PingPong:
-            t = std::clamp(t, 0.0, length);
-            break;
+        case WrapMode::PingPong: t = std::clamp(t, 0.0, length); break;
         case WrapMode::Once:
-        case WrapMode::ClampForever:
-            break;
+        case WrapMode::ClampForever: break;
     }
     time_ = t;
     fireAtStart_ = true;
@@ -238,8 +235,9 @@ void ClipPlayer::crossFade(AnimationState& s, float fadeSeconds) {
 }
 
 bool ClipPlayer::layerIdle(int layer) const {
-    return std::none_of(states_.begin(), states_.end(),
-                        [layer](const auto& s) { return s->playing_ && s->layer_ == layer; });
+    return std::none_of(states_.begin(), states_.end(), [layer](const auto& s) {
+        return s->playing_ && s->layer_ == layer;
+    });
 }
 
 void ClipPlayer::playQueued(AnimationState& s) {
@@ -288,8 +286,7 @@ bool ClipPlayer::layerDone(int layer, std::uint64_t step) const {
         if (!s.playing_ || s.layer_ != layer) continue;
         if (step != 0 && s.startedStep_ == step) return false;
         switch (s.wrapMode()) {
-            case WrapMode::Once:
-                return false;
+            case WrapMode::Once: return false;
             case WrapMode::Loop:
             case WrapMode::PingPong:
                 if (!s.passEnded_) return false;
@@ -362,8 +359,7 @@ ClipPlayer::Walk ClipPlayer::fire(AnimationState& s, const AnimationEvent& e, st
     return Walk::Go;
 }
 
-ClipPlayer::Walk ClipPlayer::fireRange(AnimationState& s, double from, double to, bool forward,
-                                       std::uint32_t serial) {
+ClipPlayer::Walk ClipPlayer::fireRange(AnimationState& s, double from, double to, bool forward, std::uint32_t serial) {
     const std::vector<AnimationEvent>& events = s.clip_->events;
     const bool withStart = s.fireAtStart_;
     s.fireAtStart_ = false;
@@ -375,8 +371,8 @@ ClipPlayer::Walk ClipPlayer::fireRange(AnimationState& s, double from, double to
         auto lo = withStart ? std::lower_bound(events.begin(), events.end(), from, before)
                             : std::upper_bound(events.begin(), events.end(), from, after);
         const auto hi = std::upper_bound(lo, events.end(), to, after);
-        for (auto i = static_cast<std::size_t>(lo - events.begin());
-             i < static_cast<std::size_t>(hi - events.begin()); ++i) {
+        for (auto i = static_cast<std::size_t>(lo - events.begin()); i < static_cast<std::size_t>(hi - events.begin());
+             ++i) {
             if (Walk w = fire(s, events[i], serial); w != Walk::Go) return w;
         }
     } else {
@@ -384,8 +380,8 @@ ClipPlayer::Walk ClipPlayer::fireRange(AnimationState& s, double from, double to
         const auto lo = std::lower_bound(events.begin(), events.end(), to, before);
         const auto hi = withStart ? std::upper_bound(lo, events.end(), from, after)
                                   : std::lower_bound(lo, events.end(), from, before);
-        for (auto i = static_cast<std::size_t>(hi - events.begin());
-             i > static_cast<std::size_t>(lo - events.begin()); --i) {
+        for (auto i = static_cast<std::size_t>(hi - events.begin()); i > static_cast<std::size_t>(lo - events.begin());
+             --i) {
             if (Walk w = fire(s, events[i - 1], serial); w != Walk::Go) return w;
         }
     }
@@ -508,8 +504,8 @@ Transform* ClipPlayer::resolve(Target& t) {
     GameObject* go = owner_.gameObject().find(t.path);
     if (!go) {
         if (!t.reported) {
-            owner_.engine().log().error(owner_.gameObject().path() + ": clip " + t.firstClip +
-                                        " animates \"" + t.path + "\", which is not a child of this object");
+            owner_.engine().log().error(owner_.gameObject().path() + ": clip " + t.firstClip + " animates \"" + t.path +
+                                        "\", which is not a child of this object");
             t.reported = true;
         }
         return nullptr;
@@ -540,15 +536,12 @@ void ClipPlayer::applyPose() {
             s.posePending_ = false;
             if (s.poseWeight_ > 0) posing_.push_back({&s, s.poseWeight_, static_cast<float>(s.poseTime_)});
         } else if (s.playing_ && s.weight_ > 0 && !s.targets_.empty()) {
-            const float t =
-                static_cast<float>(std::clamp(s.time_, 0.0, static_cast<double>(s.clip_->length)));
+            const float t = static_cast<float>(std::clamp(s.time_, 0.0, static_cast<double>(s.clip_->length)));
             posing_.push_back({&s, s.weight_, t});
         }
     }
     if (posing_.empty()) return;
-    const auto& curvesOf = [](const Posed& p) -> const std::vector<TransformCurve>& {
-        return p.state->clip_->curves;
-    };
+    const auto& curvesOf = [](const Posed& p) -> const std::vector<TransformCurve>& { return p.state->clip_->curves; };
 
     // The common case: one clip owns the pose.
     if (posing_.size() == 1 && posing_[0].weight >= 1) {
@@ -570,8 +563,9 @@ void ClipPlayer::applyPose() {
     // what is left (scaled down when they add up to more than 1). What no clip claims stays with
     // the transform's current value, so a clip fading in from nothing eases in from the pose the
     // transform has.
-    std::stable_sort(posing_.begin(), posing_.end(),
-                     [](const Posed& a, const Posed& b) { return a.state->layer_ > b.state->layer_; });
+    std::stable_sort(posing_.begin(), posing_.end(), [](const Posed& a, const Posed& b) {
+        return a.state->layer_ > b.state->layer_;
+    });
     ++poseStamp_;
     for (std::size_t g = 0; g < posing_.size();) {
         std::size_t end = g;
@@ -630,8 +624,7 @@ void ClipPlayer::applyPose() {
             const glm::quat q = t.rotationSum + current * t.remaining;
             if (glm::dot(q, q) > 1e-12f) writeRotation(*tr, glm::normalize(q));
         } else {
-            const glm::vec3 current =
-                t.property == CurveProperty::Position ? tr->localPosition() : tr->localScale();
+            const glm::vec3 current = t.property == CurveProperty::Position ? tr->localPosition() : tr->localScale();
             writeVec(*tr, t.property, t.sum + current * t.remaining);
         }
     }
@@ -660,8 +653,7 @@ OpInfo optionalArgumentOp(std::string name, std::size_t least, std::size_t most,
     OpInfo o;
     o.name = std::move(name);
     o.arity = static_cast<int>(most);
-    o.call = [least, most, call = std::move(call)](Component& c, const std::vector<Value>& args,
-                                                   std::string& err) {
+    o.call = [least, most, call = std::move(call)](Component& c, const std::vector<Value>& args, std::string& err) {
         if (args.size() < least || args.size() > most) {
             err = "takes " + std::to_string(least) + " to " + std::to_string(most) + " arguments, got " +
                   std::to_string(args.size());
@@ -673,11 +665,9 @@ OpInfo optionalArgumentOp(std::string name, std::size_t least, std::size_t most,
 }
 
 // play(), stop() and rewind() act on the default clip or every clip without a name.
-OpInfo nameOrNoneOp(std::string name, void (*withName)(Animation&, const std::string&),
-                    void (*without)(Animation&)) {
+OpInfo nameOrNoneOp(std::string name, void (*withName)(Animation&, const std::string&), void (*without)(Animation&)) {
     return optionalArgumentOp(
-        std::move(name), 0, 1,
-        [withName, without](Animation& a, const std::vector<Value>& args, std::string& err) {
+        std::move(name), 0, 1, [withName, without](Animation& a, const std::vector<Value>& args, std::string& err) {
             if (args.empty()) {
                 without(a);
                 return true;
@@ -690,15 +680,15 @@ OpInfo nameOrNoneOp(std::string name, void (*withName)(Animation&, const std::st
 }
 
 OpInfo fadeOp(std::string name, bool (Animation::*fn)(std::string_view, float)) {
-    return optionalArgumentOp(std::move(name), 1, 2,
-                              [fn](Animation& a, const std::vector<Value>& args, std::string& err) {
-                                  std::string clip;
-                                  float fade = 0.3f;
-                                  if (!nameArgument(args[0], clip, err)) return false;
-                                  if (args.size() > 1 && !secondsArgument(args[1], fade, err)) return false;
-                                  (a.*fn)(clip, fade);
-                                  return true;
-                              });
+    return optionalArgumentOp(
+        std::move(name), 1, 2, [fn](Animation& a, const std::vector<Value>& args, std::string& err) {
+            std::string clip;
+            float fade = 0.3f;
+            if (!nameArgument(args[0], clip, err)) return false;
+            if (args.size() > 1 && !secondsArgument(args[1], fade, err)) return false;
+            (a.*fn)(clip, fade);
+            return true;
+        });
 }
 }  // namespace
 
@@ -710,13 +700,13 @@ void Animation::reflect(Reflection<Animation>& r) {
     r.field("playAutomatically", &Animation::playAutomatically);
     r.field("wrapMode", &Animation::wrapMode);
     auto& ops = r.typeInfo().ops;
-    ops.push_back(optionalArgumentOp("playQueued", 1, 1,
-                                     [](Animation& a, const std::vector<Value>& args, std::string& err) {
-                                         std::string clip;
-                                         if (!nameArgument(args[0], clip, err)) return false;
-                                         a.playQueued(clip);
-                                         return true;
-                                     }));
+    ops.push_back(
+        optionalArgumentOp("playQueued", 1, 1, [](Animation& a, const std::vector<Value>& args, std::string& err) {
+            std::string clip;
+            if (!nameArgument(args[0], clip, err)) return false;
+            a.playQueued(clip);
+            return true;
+        }));
     ops.push_back(nameOrNoneOp(
         "play", [](Animation& a, const std::string& n) { a.play(n); }, [](Animation& a) { a.play(); }));
     ops.push_back(nameOrNoneOp(
@@ -778,8 +768,7 @@ AnimationState* Animation::findState(std::string_view name) {
 
 AnimationState* Animation::lookup(std::string_view name, const char* doing) {
     if (AnimationState* s = findState(name)) return s;
-    engineLog().error(gameObject().path() + ": Animation: " + doing + ": no clip \"" + std::string(name) +
-                      "\"");
+    engineLog().error(gameObject().path() + ": Animation: " + doing + ": no clip \"" + std::string(name) + "\"");
     return nullptr;
 }
 

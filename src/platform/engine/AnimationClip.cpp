@@ -25,8 +25,7 @@ std::string number(double d) {
 // Collects the errors of one document, each with the file label and the place in it.
 class ClipChecker {
 public:
-    ClipChecker(const std::string& label, std::vector<std::string>& errors)
-        : label_(label), errors_(errors) {}
+    ClipChecker(const std::string& label, std::vector<std::string>& errors) : label_(label), errors_(errors) {}
     void fail(const std::string& place, const std::string& message) {
         errors_.push_back(label_ + ": " + (place.empty() ? "" : place + ": ") + message);
         ok_ = false;
@@ -102,8 +101,7 @@ void parseEvents(const nlohmann::json& list, double length, ClipChecker& check, 
                 } else if (v.is_string()) {
                     ev.args.emplace_back(v.get<std::string>());
                 } else {
-                    check.fail(place + ".arg",
-                               "expected a number, a string, true or false, got " + describeJson(v));
+                    check.fail(place + ".arg", "expected a number, a string, true or false, got " + describeJson(v));
                     good = false;
                 }
             } else {
@@ -114,8 +112,9 @@ void parseEvents(const nlohmann::json& list, double length, ClipChecker& check, 
         if (good) clip.events.push_back(std::move(ev));
     }
     // Stable: events at one time keep the order the file gives them.
-    std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
+    std::stable_sort(clip.events.begin(), clip.events.end(), [](const AnimationEvent& a, const AnimationEvent& b) {
+        return a.time < b.time;
+    });
 }
 
 void parseKeys(const nlohmann::json& keys, const std::string& place, double length, ClipChecker& check,
@@ -127,9 +126,8 @@ void parseKeys(const nlohmann::json& keys, const std::string& place, double leng
     for (std::size_t k = 0; k < keys.size(); ++k) {
         const std::string at = place + "[" + std::to_string(k) + "]";
         const nlohmann::json& key = keys[k];
-        const bool shaped =
-            key.is_array() && key.size() == 4 &&
-            std::all_of(key.begin(), key.end(), [](const nlohmann::json& x) { return x.is_number(); });
+        const bool shaped = key.is_array() && key.size() == 4 &&
+                            std::all_of(key.begin(), key.end(), [](const nlohmann::json& x) { return x.is_number(); });
         if (!shaped) {
             check.fail(at, "expected [time, x, y, z], got " + describeJson(key));
             continue;
@@ -137,8 +135,8 @@ void parseKeys(const nlohmann::json& keys, const std::string& place, double leng
         double t = 0;
         if (!check.time(key[0], at, length, t)) continue;
         if (!curve.times.empty() && t <= curve.times.back()) {
-            check.fail(at, "time " + number(t) + " is not after the key before it (" +
-                               number(curve.times.back()) + ")");
+            check.fail(at,
+                       "time " + number(t) + " is not after the key before it (" + number(curve.times.back()) + ")");
             continue;
         }
         const glm::vec3 v{key[1].get<float>(), key[2].get<float>(), key[3].get<float>()};
@@ -160,8 +158,7 @@ void parseCurves(const nlohmann::json& list, double length, ClipChecker& check, 
         const std::string place = "curves[" + std::to_string(i) + "]";
         const nlohmann::json& c = list[i];
         if (!c.is_object()) {
-            check.fail(place,
-                       "expected {\"path\": ..., \"property\": ..., \"keys\": ...}, got " + describeJson(c));
+            check.fail(place, "expected {\"path\": ..., \"property\": ..., \"keys\": ...}, got " + describeJson(c));
             continue;
         }
         TransformCurve curve;
@@ -192,8 +189,8 @@ void parseCurves(const nlohmann::json& list, double length, ClipChecker& check, 
                 if (it.value().is_string()) {
                     curve.path = it.value().get<std::string>();
                 } else {
-                    check.fail(place + ".path", "expected a child path (\"\" for the object itself), got " +
-                                                    describeJson(it.value()));
+                    check.fail(place + ".path",
+                               "expected a child path (\"\" for the object itself), got " + describeJson(it.value()));
                     good = false;
                 }
             } else if (key == "keys") {
@@ -286,7 +283,8 @@ std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const
             length = 0;
         } else if (!(length <= std::numeric_limits<float>::max() && static_cast<float>(length) > 0)) {
             // The player keeps the length as a float: it must neither vanish nor overflow there.
-            check.fail("length", "expected a number of seconds a float holds (above 0, up to 3.4e38), got " + describeJson(*it));
+            check.fail("length",
+                       "expected a number of seconds a float holds (above 0, up to 3.4e38), got " + describeJson(*it));
             length = 0;
         }
     }
@@ -300,8 +298,8 @@ std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const
             if (w) {
                 clip.wrapMode = w;
             } else {
-                check.fail("wrapMode", "expected \"once\", \"loop\", \"pingPong\" or \"clampForever\", got " +
-                                           describeJson(v));
+                check.fail("wrapMode",
+                           "expected \"once\", \"loop\", \"pingPong\" or \"clampForever\", got " + describeJson(v));
             }
         } else if (key == "events") {
             parseEvents(v, length, check, clip);

@@ -96,7 +96,6 @@ struct AnimationClip {
 std::optional<AnimationClip> parseAnimationClip(const nlohmann::json& doc, const std::string& name,
                                                 const std::string& label, std::vector<std::string>& errors);
 
-
 // The clips of a run, each read from content once and shared by every player of every scene.
 // A clip file with errors is reported once and stays missing.
 class ClipLibrary : public EngineService {

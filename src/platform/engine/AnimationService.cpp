@@ -32,8 +32,7 @@ void AnimationService::remove(ClipPlayer& player) {
 }
 
 std::size_t AnimationService::playerCount() const {
-    return static_cast<std::size_t>(
-               std::count_if(players_.begin(), players_.end(), [](ClipPlayer* p) { return p; })) +
+    return static_cast<std::size_t>(std::count_if(players_.begin(), players_.end(), [](ClipPlayer* p) { return p; })) +
            joining_.size();
 }
 

@@ -14,8 +14,7 @@ constexpr float kDefaultFadeSeconds = 0.25f;
 
 class GraphChecker {
 public:
-    GraphChecker(const std::string& label, std::vector<std::string>& errors)
-        : label_(label), errors_(errors) {}
+    GraphChecker(const std::string& label, std::vector<std::string>& errors) : label_(label), errors_(errors) {}
     void fail(const std::string& place, const std::string& message) {
         errors_.push_back(label_ + ": " + (place.empty() ? "" : place + ": ") + message);
         ok_ = false;
@@ -52,8 +51,7 @@ void parseParameters(const nlohmann::json& j, GraphChecker& check, AnimatorContr
 }
 
 void parseStates(const nlohmann::json& j, GraphChecker& check,
-                 const std::function<const AnimationClip*(const std::string&)>& clipNamed,
-                 AnimatorController& g) {
+                 const std::function<const AnimationClip*(const std::string&)>& clipNamed, AnimatorController& g) {
     if (!j.is_array() || j.empty()) {
         check.fail("states", "expected a list of states, got " + describeJson(j));
         return;
@@ -146,8 +144,7 @@ void parseTransitions(const nlohmann::json& j, GraphChecker& check, AnimatorCont
                 }
             } else if (key == "when") {
                 if (!v.is_object()) {
-                    check.fail(place + ".when",
-                               "expected {\"PARAMETER\": true or false, ...}, got " + describeJson(v));
+                    check.fail(place + ".when", "expected {\"PARAMETER\": true or false, ...}, got " + describeJson(v));
                     continue;
                 }
                 for (auto c = v.begin(); c != v.end(); ++c) {
@@ -186,8 +183,7 @@ int AnimatorController::findParameter(std::string_view name) const {
 
 std::optional<AnimatorController> parseAnimatorController(
     const nlohmann::json& doc, const std::string& label,
-    const std::function<const AnimationClip*(const std::string&)>& clipNamed,
-    std::vector<std::string>& errors) {
+    const std::function<const AnimationClip*(const std::string&)>& clipNamed, std::vector<std::string>& errors) {
     GraphChecker check(label, errors);
     if (!doc.is_object()) {
         check.fail("", "expected an object {\"states\": ...}, got " + describeJson(doc));
@@ -293,15 +289,13 @@ void Animator::reflect(Reflection<Animator>& r) {
         a.play(state);
         return true;
     }));
-    ops.push_back(
-        animatorOp("crossFade", 2, [](Animator& a, const std::vector<Value>& args, std::string& err) {
-            std::string state;
-            float fade = 0;
-            if (!textArgument(args[0], state, err) || !Codec<float>::fromValue(fade, args[1], err))
-                return false;
-            a.crossFade(state, fade);
-            return true;
-        }));
+    ops.push_back(animatorOp("crossFade", 2, [](Animator& a, const std::vector<Value>& args, std::string& err) {
+        std::string state;
+        float fade = 0;
+        if (!textArgument(args[0], state, err) || !Codec<float>::fromValue(fade, args[1], err)) return false;
+        a.crossFade(state, fade);
+        return true;
+    }));
 }
 
 bool Animator::load() {
@@ -329,8 +323,8 @@ void Animator::onDisable() { player_.detach(); }
 int Animator::stateIndex(std::string_view name, const char* doing) const {
     const int i = graph_ ? graph_->findState(name) : -1;
     if (i < 0) {
-        engineLog().error(gameObject().path() + ": Animator: " + doing + ": no state \"" + std::string(name) +
-                          "\"" + (graph_ ? " in animators/" + controller + ".json" : std::string()));
+        engineLog().error(gameObject().path() + ": Animator: " + doing + ": no state \"" + std::string(name) + "\"" +
+                          (graph_ ? " in animators/" + controller + ".json" : std::string()));
     }
     return i;
 }
@@ -350,10 +344,9 @@ void Animator::takeTransition() {
     if (!graph_ || current_ < 0) return;
     for (const auto& t : graph_->transitions) {
         if ((t.from >= 0 && t.from != current_) || t.to == current_) continue;
-        const bool holds =
-            std::all_of(t.when.begin(), t.when.end(), [this](const AnimatorController::Condition& c) {
-                return (values_[c.parameter] != 0) == c.value;
-            });
+        const bool holds = std::all_of(t.when.begin(), t.when.end(), [this](const AnimatorController::Condition& c) {
+            return (values_[c.parameter] != 0) == c.value;
+        });
         if (!holds) continue;
         enter(t.to, t.fadeSeconds, false);
         return;
@@ -363,8 +356,7 @@ void Animator::takeTransition() {
 void Animator::setBool(std::string_view name, bool value) {
     const int p = load() ? graph_->findParameter(name) : -1;
     if (p < 0) {
-        engineLog().error(gameObject().path() + ": Animator: setBool: no parameter \"" + std::string(name) +
-                          "\"");
+        engineLog().error(gameObject().path() + ": Animator: setBool: no parameter \"" + std::string(name) + "\"");
         return;
     }
     values_[static_cast<std::size_t>(p)] = value;
@@ -373,8 +365,7 @@ void Animator::setBool(std::string_view name, bool value) {
 bool Animator::getBool(std::string_view name) const {
     const int p = graph_ ? graph_->findParameter(name) : -1;
     if (p < 0) {
-        engineLog().error(gameObject().path() + ": Animator: getBool: no parameter \"" + std::string(name) +
-                          "\"");
+        engineLog().error(gameObject().path() + ": Animator: getBool: no parameter \"" + std::string(name) + "\"");
         return false;
     }
     return values_[static_cast<std::size_t>(p)] != 0;

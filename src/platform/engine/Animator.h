@@ -69,8 +69,7 @@ struct AnimatorController {
 // with `label` ("animators/NPC.json").
 std::optional<AnimatorController> parseAnimatorController(
     const nlohmann::json& doc, const std::string& label,
-    const std::function<const AnimationClip*(const std::string&)>& clipNamed,
-    std::vector<std::string>& errors);
+    const std::function<const AnimationClip*(const std::string&)>& clipNamed, std::vector<std::string>& errors);
 
 // Controllers of a run, each read once; a file with errors is reported once and stays missing.
 class AnimatorLibrary : public EngineService {

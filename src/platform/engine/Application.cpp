@@ -28,7 +28,8 @@ bool Application::isSafeURL(const std::string& url) {
 
 void Application::openURL(const std::string& url) {
     if (!isSafeURL(url)) {
-        engine_.log().warning("Application: refused to open \"" + Log::printable(url) + "\" (only http, https and mailto addresses open)");
+        engine_.log().warning("Application: refused to open \"" + Log::printable(url) +
+                              "\" (only http, https and mailto addresses open)");
         engine_.trace().event("link", {{"url", url}, {"refused", true}});
         return;
     }

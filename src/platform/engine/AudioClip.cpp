@@ -127,7 +127,7 @@ AudioClip::AudioClip(std::string name, int frequency, int channels, std::vector<
       data_(std::move(interleaved)) {}
 
 std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::string name, int frequency, int channels,
-                                                         std::vector<float> interleaved) {
+                                                        std::vector<float> interleaved) {
     assert(frequency > 0 && (channels == 1 || channels == 2));
     assert(!interleaved.empty() && interleaved.size() % static_cast<std::size_t>(channels) == 0);
     return std::shared_ptr<const AudioClip>(
@@ -135,7 +135,7 @@ std::shared_ptr<const AudioClip> AudioClip::fromSamples(std::string name, int fr
 }
 
 std::shared_ptr<const AudioClip> AudioClip::loadWav(std::string name, const std::filesystem::path& file,
-                                                     const std::string& label, std::string& error) {
+                                                    const std::string& label, std::string& error) {
     bool readable = false;
     if (!hasWavHeader(file, readable)) {
         error = label + (readable ? ": not a WAV file (no RIFF/WAVE header)" : ": cannot read the file");
@@ -170,8 +170,7 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(std::string name, const std:
         return nullptr;
     }
     if (wav.channels != 1 && wav.channels != 2) {
-        error = label + ": unsupported format (" + std::to_string(wav.channels) +
-                " channels; mono or stereo only)";
+        error = label + ": unsupported format (" + std::to_string(wav.channels) + " channels; mono or stereo only)";
         return nullptr;
     }
     if (wav.freq <= 0) {
@@ -185,13 +184,11 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(std::string name, const std:
     }
     const double lengthSeconds = static_cast<double>(frames) / wav.freq;
     if (lengthSeconds > kMaxLengthSeconds) {
-        error = label + ": too long (" + seconds(lengthSeconds) + "; at most " + seconds(kMaxLengthSeconds) +
-                ")";
+        error = label + ": too long (" + seconds(lengthSeconds) + "; at most " + seconds(kMaxLengthSeconds) + ")";
         return nullptr;
     }
     samples.resize(frames * wav.channels);  // a torn last frame is dropped
-    return std::shared_ptr<const AudioClip>(
-        new AudioClip(std::move(name), wav.freq, wav.channels, std::move(samples)));
+    return std::shared_ptr<const AudioClip>(new AudioClip(std::move(name), wav.freq, wav.channels, std::move(samples)));
 }
 
 }  // namespace sr

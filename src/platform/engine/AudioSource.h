@@ -33,15 +33,15 @@ public:
     static constexpr int kMaxOneShots = 32;
 
     SoundRef clip;
-    float volume = 1;         // 0..1
+    float volume = 1;  // 0..1
     float pitch = 1;
     bool loop = false;
-    bool playOnAwake = false; // play the clip each time the source becomes enabled
-    float spatialBlend = 0;   // 0 = 2D .. 1 = fully positional
-    float panStereo = 0;      // -1 left .. 1 right, for the 2D part
-    bool mute = false;        // silent, but keeps playing (and isPlaying stays true)
-    float minDistance = 1;    // metres: full volume inside
-    float maxDistance = 500;  // metres: no further fading beyond (silent there for linear roll-off)
+    bool playOnAwake = false;  // play the clip each time the source becomes enabled
+    float spatialBlend = 0;    // 0 = 2D .. 1 = fully positional
+    float panStereo = 0;       // -1 left .. 1 right, for the 2D part
+    bool mute = false;         // silent, but keeps playing (and isPlaying stays true)
+    float minDistance = 1;     // metres: full volume inside
+    float maxDistance = 500;   // metres: no further fading beyond (silent there for linear roll-off)
     AudioRolloff rolloffMode = AudioRolloff::Logarithmic;
 
     static void reflect(Reflection<AudioSource>& r);

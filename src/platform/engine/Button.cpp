@@ -142,8 +142,7 @@ void invokeUiBinding(const UiBinding& b, Component& source, const char* on, cons
     if (!op->call(*c, args, err)) fail(b.component + "." + b.op + ": " + err);
 }
 
-void invokeUiBindings(const std::vector<UiBinding>& bindings, Component& source, const char* on,
-                      const Value& passed) {
+void invokeUiBindings(const std::vector<UiBinding>& bindings, Component& source, const char* on, const Value& passed) {
     // A handler may rewrite the list it was called from; the press goes on with what it was.
     const std::vector<UiBinding> calls = bindings;
     const Ref<Component> self(&source);

@@ -30,8 +30,8 @@ void Canvas::awake() {
 
 float Canvas::scaleFactorFor(int screenWidthPx, int screenHeightPx) const {
     // A zero or negative reference would divide by zero; such content falls back to the default.
-    const glm::vec2 ref = referenceResolution.x > 0 && referenceResolution.y > 0 ? referenceResolution
-                                                                                  : kReferenceResolutionPx;
+    const glm::vec2 ref =
+        referenceResolution.x > 0 && referenceResolution.y > 0 ? referenceResolution : kReferenceResolutionPx;
     const float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
     const float byWidth = std::log2(static_cast<float>(screenWidthPx) / ref.x);
     const float byHeight = std::log2(static_cast<float>(screenHeightPx) / ref.y);

@@ -12,7 +12,7 @@ class Rigidbody;
 namespace physics_detail {
 struct ColliderEntry;
 struct WorldData;
-}
+}  // namespace physics_detail
 
 enum class ColliderShape { Box, Sphere, Capsule };
 

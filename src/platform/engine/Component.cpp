@@ -31,9 +31,7 @@ Random& Component::random() const { return engine().random(); }
 Log& Component::engineLog() const { return engine().log(); }
 void Component::log(std::string_view text) const { engine().log().info(text); }
 
-RoutineHandle Component::startRoutine(Routine routine) {
-    return scene().routines().start(this, std::move(routine));
-}
+RoutineHandle Component::startRoutine(Routine routine) { return scene().routines().start(this, std::move(routine)); }
 
 RoutineHandle Component::startRoutineNamed(std::string name, Routine routine) {
     return scene().routines().start(this, std::move(routine), std::move(name));

@@ -1,6 +1,5 @@
 #include "platform/engine/Engine.h"
 
-
 #include "platform/engine/ContentFile.h"
 #include "platform/engine/Prefs.h"
 #include "platform/engine/SceneBase.h"
@@ -88,7 +87,8 @@ const nlohmann::json* Engine::templateJson(const std::string& name, std::string*
     if (it != templates_.end()) return &it->second;
     nlohmann::json doc;
     std::string err;
-    if (!readContentJson(config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
+    if (!readContentJson(
+            config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
         if (error) *error = err;
         return nullptr;
     }

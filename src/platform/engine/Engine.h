@@ -24,7 +24,7 @@ namespace sr {
 class Prefs;
 
 struct EngineConfig {
-    std::filesystem::path contentDir;     // scenes/, templates/, ...
+    std::filesystem::path contentDir;              // scenes/, templates/, ...
     std::optional<std::filesystem::path> dataDir;  // saved keys; none: kept in memory
     std::uint64_t seed = 1;
 };

@@ -104,7 +104,8 @@ GameObject* findObjectPath(const std::vector<GameObject*>& roots, std::string_vi
     bool first = true;
     while (pos <= path.size()) {
         std::size_t slash = path.find('/', pos);
-        std::string_view step = path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
+        std::string_view step =
+            path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
         if (step.empty()) return nullptr;
         if (first) {
             cur = findStep(roots, step, [](GameObject* g) { return g; });
@@ -168,7 +169,8 @@ bool GameObject::deliver(std::string_view name, const Value& arg) {
         std::string err;
         received = true;
         if (!op->call(*c, args, err)) {
-            scene_->engine().log().error(path() + ": message " + std::string(name) + " to " + c->typeName() + ": " + err);
+            scene_->engine().log().error(path() + ": message " + std::string(name) + " to " + c->typeName() + ": " +
+                                         err);
         }
     }
     return received;

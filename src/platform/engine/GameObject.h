@@ -99,9 +99,9 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
-    bool awoken_ = false;       // lifecycle has run awake for its components
-    bool building_ = false;     // being built by the loader: no hooks yet
-    bool doomed_ = false;       // destroyed; freed when the scene sweeps at the end of the frame
+    bool awoken_ = false;    // lifecycle has run awake for its components
+    bool building_ = false;  // being built by the loader: no hooks yet
+    bool doomed_ = false;    // destroyed; freed when the scene sweeps at the end of the frame
     Transform* transform_ = nullptr;
     std::vector<std::unique_ptr<Component>> components_;
 };

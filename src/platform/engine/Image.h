@@ -16,8 +16,8 @@ public:
     static void reflect(Reflection<Image>& r);
 
     Color color = Color::white();
-    std::string sprite;     // content name; empty draws a plain rectangle
-    float fillAmount = 1;   // 0 to 1
+    std::string sprite;    // content name; empty draws a plain rectangle
+    float fillAmount = 1;  // 0 to 1
     bool raycastTarget = true;
 
     // Clamps to 0 to 1: a health bar driven by hit points above the maximum stays full.

@@ -74,8 +74,17 @@ constexpr const char* kDefaultConfig = R"({
 })";
 
 constexpr std::array<const char*, 11> kDeviceAxes = {
-    "mouse x", "mouse y", "mouse wheel", "left stick x", "left stick y", "right stick x",
-    "right stick y", "left trigger", "right trigger", "dpad x", "dpad y",
+    "mouse x",
+    "mouse y",
+    "mouse wheel",
+    "left stick x",
+    "left stick y",
+    "right stick x",
+    "right stick y",
+    "left trigger",
+    "right trigger",
+    "dpad x",
+    "dpad y",
 };
 
 constexpr int kMouseButtons = 7;
@@ -87,10 +96,11 @@ const std::unordered_set<std::string>& deviceKeys() {
         for (char c = 'a'; c <= 'z'; ++c) k.insert(std::string(1, c));
         for (char c = '0'; c <= '9'; ++c) k.insert(std::string(1, c));
         for (int i = 1; i <= 12; ++i) k.insert("f" + std::to_string(i));
-        for (const char* s : {"space", "escape", "return", "tab", "backspace", "delete", "insert", "home", "end",
-                              "page up", "page down", "up", "down", "left", "right", "left shift", "right shift",
-                              "left ctrl", "right ctrl", "left alt", "right alt", "`", "-", "=", "[", "]", "\\",
-                              ";", "'", ",", ".", "/"}) {
+        for (const char* s :
+             {"space",       "escape",    "return",     "tab",      "backspace", "delete", "insert", "home",
+              "end",         "page up",   "page down",  "up",       "down",      "left",   "right",  "left shift",
+              "right shift", "left ctrl", "right ctrl", "left alt", "right alt", "`",      "-",      "=",
+              "[",           "]",         "\\",         ";",        "'",         ",",      ".",      "/"}) {
             k.insert(s);
         }
         for (int i = 0; i < kMouseButtons; ++i) k.insert("mouse " + std::to_string(i));
@@ -172,8 +182,7 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
         return false;
     }
     if (!doc.is_object()) {
-        errors.push_back(label + ": expected an object {\"axes\": [...], \"buttons\": [...]}, got " +
-                         describe(doc));
+        errors.push_back(label + ": expected an object {\"axes\": [...], \"buttons\": [...]}, got " + describe(doc));
         return false;
     }
     const std::size_t before = errors.size();
@@ -192,7 +201,10 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
         }
         return p;
     };
-    auto names = [&](const Json& j, const std::string& place, bool (*valid)(std::string_view), const char* what,
+    auto names = [&](const Json& j,
+                     const std::string& place,
+                     bool (*valid)(std::string_view),
+                     const char* what,
                      std::vector<std::string>& into) {
         std::vector<Json> items;
         if (j.is_string()) {
@@ -260,9 +272,10 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
                     }
                 } else if (k == "gravity" || k == "sensitivity" || k == "deadZone") {
                     if (!v.is_number() || v.get<float>() < 0 || (k == "deadZone" && v.get<float>() >= 1)) {
-                        fail(at, (k == "deadZone" ? "expected a number from 0 up to (not including) 1, got "
-                                                  : "expected a number of 0 or more, got ") +
-                                     describe(v));
+                        fail(at,
+                             (k == "deadZone" ? "expected a number from 0 up to (not including) 1, got "
+                                              : "expected a number of 0 or more, got ") +
+                                 describe(v));
                     } else {
                         float& into = k == "gravity" ? s.gravity : k == "sensitivity" ? s.sensitivity : s.deadZone;
                         into = v.get<float>();
@@ -274,8 +287,9 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
                         (k == "snap" ? s.snap : s.invert) = v.get<bool>();
                     }
                 } else {
-                    fail(at, "unknown key (name, device, positive, negative, gravity, sensitivity, deadZone, "
-                             "snap, invert)");
+                    fail(at,
+                         "unknown key (name, device, positive, negative, gravity, sensitivity, deadZone, "
+                         "snap, invert)");
                 }
             }
             parsed[e["name"].get<std::string>()].push_back(std::move(s));
@@ -338,8 +352,9 @@ void Input::setAxis(std::string_view name, float value) {
 
 void Input::touchDown(int fingerId, const glm::vec2& screenPx) {
     pointer_ = screenPx;
-    auto it = std::find_if(fingers_.begin(), fingers_.end(),
-                           [&](const FingerState& f) { return f.touch.fingerId == fingerId; });
+    auto it = std::find_if(fingers_.begin(), fingers_.end(), [&](const FingerState& f) {
+        return f.touch.fingerId == fingerId;
+    });
     if (it != fingers_.end() && !it->upPending) {
         it->touch.position = screenPx;  // a repeated down of a finger still down is a move
         return;

@@ -117,8 +117,7 @@ private:
     };
 
     static std::string controlKey(std::string_view name);
-    bool parseConfig(const std::string& text, const std::string& label, Config& out,
-                     std::vector<std::string>& errors);
+    bool parseConfig(const std::string& text, const std::string& label, Config& out, std::vector<std::string>& errors);
     const Control* control(std::string_view key) const;
     bool held(std::string_view key) const;
     bool wentDown(std::string_view key) const;

@@ -46,9 +46,7 @@ float deltaAngle(float current, float target) {
     return delta;
 }
 
-float lerpAngle(float a, float b, float t) {
-    return a + deltaAngle(a, b) * clamp01(t);
-}
+float lerpAngle(float a, float b, float t) { return a + deltaAngle(a, b) * clamp01(t); }
 
 float moveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -67,8 +65,7 @@ float smoothStep(float from, float to, float t) {
     return to * t + from * (1.0f - t);
 }
 
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime) {
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;
@@ -92,10 +89,8 @@ float smoothDamp(float current, float target, float& velocity, float smoothTime,
     return next;
 }
 
-float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                      float deltaTime) {
-    return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime, maxSpeed,
-                      deltaTime);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime) {
+    return smoothDamp(current, current + deltaAngle(current, target), velocity, smoothTime, maxSpeed, deltaTime);
 }
 
 bool approximately(float a, float b) {
@@ -132,8 +127,8 @@ glm::vec3 moveTowards(const glm::vec3& current, const glm::vec3& target, float m
     return current + toTarget / std::sqrt(squaredDistance) * maxDistanceDelta;
 }
 
-glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
-                     float smoothTime, float maxSpeed, float deltaTime) {
+glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float maxSpeed, float deltaTime) {
     if (!(deltaTime > 0.0f)) return current;
     smoothTime = std::max(0.0001f, smoothTime);
     const float omega = 2.0f / smoothTime;

@@ -53,10 +53,8 @@ float smoothStep(float from, float to, float t);
 // Critically damped spring: reaches target in roughly smoothTime without overshooting it. velocity is
 // the caller's state between frames. There is no default for maxSpeed because deltaTime must follow
 // it; pass kInfinity for no cap. A deltaTime <= 0 leaves everything as it is.
-float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                 float deltaTime);
-float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed,
-                      float deltaTime);
+float smoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
+float smoothDampAngle(float current, float target, float& velocity, float smoothTime, float maxSpeed, float deltaTime);
 
 // Equality that tolerates rounding: relative 1e-6, with a floor of a few denormals around zero.
 bool approximately(float a, float b);
@@ -69,7 +67,7 @@ int ceilToInt(float f);
 
 glm::vec3 moveTowards(const glm::vec3& current, const glm::vec3& target, float maxDistanceDelta);
 // The spring above on a point: the speed cap applies to the length of the step, not per axis.
-glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity,
-                     float smoothTime, float maxSpeed, float deltaTime);
+glm::vec3 smoothDamp(const glm::vec3& current, const glm::vec3& target, glm::vec3& velocity, float smoothTime,
+                     float maxSpeed, float deltaTime);
 
 }  // namespace sr::mathf

@@ -34,8 +34,7 @@ inline float sampleAt(const float* data, int channels, long frames, double curso
 
 // One output frame of a voice at `cursor`, through the careful path that knows the clip's edges.
 template <int InCh, int OutCh>
-inline void mixFrameAtEdge(const float* data, long length, double cursor, bool loop, const StereoGain& gain,
-                           float* o) {
+inline void mixFrameAtEdge(const float* data, long length, double cursor, bool loop, const StereoGain& gain, float* o) {
     const float l = sampleAt(data, InCh, length, cursor, 0, loop);
     const float r = InCh == 2 ? sampleAt(data, InCh, length, cursor, 1, loop) : l;
     if constexpr (OutCh == 2) {

@@ -22,11 +22,11 @@ struct MixVoice {
     float volume = 1;                 // 0..1, the source volume times a one-shot's scale
     float pitch = 1;                  // speed factor; negative plays backwards, 0 holds still (silent)
     bool loop = false;
-    bool paused = false;              // silent and held where it is
-    bool mute = false;                // silent but moving on
-    float spatialBlend = 0;           // 0 = plain 2D, 1 = fully positional
-    float panStereo = 0;              // -1 left .. 1 right, for the 2D part
-    glm::vec3 position{0.0f};         // world position, for the 3D part
+    bool paused = false;       // silent and held where it is
+    bool mute = false;         // silent but moving on
+    float spatialBlend = 0;    // 0 = plain 2D, 1 = fully positional
+    float panStereo = 0;       // -1 left .. 1 right, for the 2D part
+    glm::vec3 position{0.0f};  // world position, for the 3D part
     float minDistance = 1;
     float maxDistance = 500;
     AudioRolloff rolloff = AudioRolloff::Logarithmic;

@@ -69,9 +69,9 @@ void NavMeshAgent::checkTuning() {
         float& value = this->*rule.field;
         const bool ok = rule.zeroAllowed ? value >= 0 : value > 0;  // also false for NaN
         if (ok) continue;
-        engineLog().error("scenes/" + scene().name() + ".json: " + gameObject().path() + ": NavMeshAgent." +
-                          rule.name + (rule.zeroAllowed ? " must be 0 or more" : " must be more than 0") +
-                          ", got " + number(value) + "; using " + number(rule.fallback));
+        engineLog().error("scenes/" + scene().name() + ".json: " + gameObject().path() + ": NavMeshAgent." + rule.name +
+                          (rule.zeroAllowed ? " must be 0 or more" : " must be more than 0") + ", got " +
+                          number(value) + "; using " + number(rule.fallback));
         value = rule.fallback;
     }
 }

@@ -37,8 +37,7 @@ using NavMeshPtr = std::unique_ptr<dtNavMesh, Freer<dtNavMesh, dtFreeNavMesh>>;
 using QueryPtr = std::unique_ptr<dtNavMeshQuery, Freer<dtNavMeshQuery, dtFreeNavMeshQuery>>;
 using CrowdPtr = std::unique_ptr<dtCrowd, Freer<dtCrowd, dtFreeCrowd>>;
 using HeightfieldPtr = std::unique_ptr<rcHeightfield, Freer<rcHeightfield, rcFreeHeightField>>;
-using CompactPtr =
-    std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
+using CompactPtr = std::unique_ptr<rcCompactHeightfield, Freer<rcCompactHeightfield, rcFreeCompactHeightfield>>;
 using ContoursPtr = std::unique_ptr<rcContourSet, Freer<rcContourSet, rcFreeContourSet>>;
 using PolyMeshPtr = std::unique_ptr<rcPolyMesh, Freer<rcPolyMesh, rcFreePolyMesh>>;
 using DetailPtr = std::unique_ptr<rcPolyMeshDetail, Freer<rcPolyMeshDetail, rcFreePolyMeshDetail>>;
@@ -71,7 +70,7 @@ constexpr float kTurnMinSpeedMps = 0.1f;
 // Bake parameters that follow from the agent and the cell size.
 constexpr float kEdgeMaxLenM = 12.0f;
 constexpr float kEdgeMaxErrorCells = 1.5f;  // the top of the usual range: fewer, larger polygons
-constexpr int kRegionMinCells = 8 * 8;  // islands smaller than this (2.6 m² at 0.2 m) are dropped
+constexpr int kRegionMinCells = 8 * 8;      // islands smaller than this (2.6 m² at 0.2 m) are dropped
 constexpr int kRegionMergeCells = 20 * 20;
 constexpr float kDetailSampleCells = 6.0f;
 constexpr float kDetailMaxErrorCells = 1.0f;
@@ -98,8 +97,7 @@ public:
 
 protected:
     void doLog(const rcLogCategory category, const char* msg, const int len) override {
-        if (category == RC_LOG_ERROR && firstError.empty())
-            firstError.assign(msg, static_cast<std::size_t>(len));
+        if (category == RC_LOG_ERROR && firstError.empty()) firstError.assign(msg, static_cast<std::size_t>(len));
     }
 };
 
@@ -182,8 +180,7 @@ void fillColumns(rcContext& ctx, const PreparedSolid& s, const rcConfig& cfg, fl
         if (xlo > xhi) continue;
         // Cells whose centre lies in [xlo, xhi].
         const int x0 = std::max(0, static_cast<int>(std::ceil((xlo - cfg.bmin[0]) / cfg.cs - 0.5f)));
-        const int x1 =
-            std::min(cfg.width - 1, static_cast<int>(std::floor((xhi - cfg.bmin[0]) / cfg.cs - 0.5f)));
+        const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((xhi - cfg.bmin[0]) / cfg.cs - 0.5f)));
         for (int x = x0; x <= x1; ++x) {
             const float cx = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
             // Where the vertical line through the cell's centre runs inside every face plane.
@@ -202,13 +199,19 @@ void fillColumns(rcContext& ctx, const PreparedSolid& s, const rcConfig& cfg, fl
                 }
             }
             if (bottom >= top || top <= cfg.bmin[1] || bottom >= cfg.bmax[1]) continue;
-            const int smin = std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) * ich)), 0,
-                                        RC_SPAN_MAX_HEIGHT - 1);
-            const int smax = std::clamp(static_cast<int>(std::ceil((top - cfg.bmin[1]) * ich)), smin + 1,
-                                        RC_SPAN_MAX_HEIGHT);
+            const int smin =
+                std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT - 1);
+            const int smax =
+                std::clamp(static_cast<int>(std::ceil((top - cfg.bmin[1]) * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
             const bool walkable = s.walkable && topNormalY >= minWalkableNormalY;
-            rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                      walkable ? RC_WALKABLE_AREA : RC_NULL_AREA, cfg.walkableClimb);
+            rcAddSpan(&ctx,
+                      hf,
+                      x,
+                      z,
+                      static_cast<unsigned short>(smin),
+                      static_cast<unsigned short>(smax),
+                      walkable ? RC_WALKABLE_AREA : RC_NULL_AREA,
+                      cfg.walkableClimb);
         }
     }
 }
@@ -222,8 +225,8 @@ struct TileResult {
     std::string error;
 };
 
-TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSolid>& solids,
-                    const rcConfig& level, int tx, int tz, float minWalkableNormalY) {
+TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSolid>& solids, const rcConfig& level,
+                    int tx, int tz, float minWalkableNormalY) {
     TileResult out;
     BuildContext ctx;
     rcConfig cfg = level;
@@ -254,8 +257,7 @@ TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSol
         return out;
     };
     HeightfieldPtr solid(rcAllocHeightfield());
-    if (!solid ||
-        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch)) {
         return fail("out of memory for the heightfield");
     }
     std::vector<int> steep;
@@ -264,9 +266,14 @@ TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSol
         steep.insert(steep.end(), s->steepTriangles.begin(), s->steepTriangles.end());
     }
     const std::vector<unsigned char> steepAreas(steep.size() / 3, RC_NULL_AREA);
-    if (!steep.empty() &&
-        !rcRasterizeTriangles(&ctx, geo.vertices.data(), geo.vertexCount(), steep.data(), steepAreas.data(),
-                              static_cast<int>(steep.size() / 3), *solid, cfg.walkableClimb)) {
+    if (!steep.empty() && !rcRasterizeTriangles(&ctx,
+                                                geo.vertices.data(),
+                                                geo.vertexCount(),
+                                                steep.data(),
+                                                steepAreas.data(),
+                                                static_cast<int>(steep.size() / 3),
+                                                *solid,
+                                                cfg.walkableClimb)) {
         return fail("rasterising the colliders failed");
     }
     rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
@@ -278,8 +285,7 @@ TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSol
         return fail("building the compact heightfield failed");
     }
     solid.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-        return fail("eroding by the agent radius failed");
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail("eroding by the agent radius failed");
     if (!rcBuildDistanceField(&ctx, *chf)) return fail("building the distance field failed");
     if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
         return fail("building regions failed");
@@ -290,12 +296,10 @@ TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSol
     }
     if (cset->nconts == 0) return out;  // walkable surfaces too small or all covered
     PolyMeshPtr pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-        return fail("building polygons failed");
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) return fail("building polygons failed");
     if (pmesh->npolys == 0) return out;
     DetailPtr dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh)) {
         return fail("building the height detail failed");
     }
     for (int i = 0; i < pmesh->npolys; ++i) {
@@ -325,8 +329,7 @@ TileResult bakeTile(const NavigationGeometry& geo, const std::vector<PreparedSol
     params.cs = cfg.cs;
     params.ch = cfg.ch;
     params.buildBvTree = true;
-    if (!dtCreateNavMeshData(&params, &out.data, &out.size))
-        return fail("packing the navigation mesh failed");
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size)) return fail("packing the navigation mesh failed");
     out.polygons = pmesh->npolys;
     out.vertices = pmesh->nverts;
     return out;
@@ -405,10 +408,13 @@ Baked bake(const NavigationGeometry& geo, float cs) {
     if (static_cast<long>(gridW) * gridH > kMaxGridCells || tileBits > kMaxTileBits ||
         (cfg.bmax[1] - cfg.bmin[1]) / ch > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
         char text[200];
-        std::snprintf(
-            text, sizeof text, "the level (%.0f m by %.0f m, %.0f m high) is too large for %.2f m cells",
-            static_cast<double>(cfg.bmax[0] - cfg.bmin[0]), static_cast<double>(cfg.bmax[2] - cfg.bmin[2]),
-            static_cast<double>(cfg.bmax[1] - cfg.bmin[1]), static_cast<double>(cs));
+        std::snprintf(text,
+                      sizeof text,
+                      "the level (%.0f m by %.0f m, %.0f m high) is too large for %.2f m cells",
+                      static_cast<double>(cfg.bmax[0] - cfg.bmin[0]),
+                      static_cast<double>(cfg.bmax[2] - cfg.bmin[2]),
+                      static_cast<double>(cfg.bmax[1] - cfg.bmin[1]),
+                      static_cast<double>(cs));
         out.error = text;
         return out;
     }
@@ -419,12 +425,11 @@ Baked bake(const NavigationGeometry& geo, float cs) {
     std::atomic<int> next{0};
     const auto work = [&] {
         for (int i; (i = next.fetch_add(1)) < tileCount;) {
-            tiles[static_cast<std::size_t>(i)] =
-                bakeTile(geo, solids, cfg, i % tilesX, i / tilesX, minWalkableNormalY);
+            tiles[static_cast<std::size_t>(i)] = bakeTile(geo, solids, cfg, i % tilesX, i / tilesX, minWalkableNormalY);
         }
     };
-    const int threads = std::min(
-        {tileCount, kMaxBakeThreads, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))});
+    const int threads =
+        std::min({tileCount, kMaxBakeThreads, std::max(1, static_cast<int>(std::thread::hardware_concurrency()))});
     {
         std::vector<std::jthread> pool;
         for (int t = 1; t < threads; ++t) pool.emplace_back(work);
@@ -472,7 +477,7 @@ struct NavigationMesh::Impl {
     // index).
     struct Plan {
         std::vector<dtPolyRef> rest;
-        std::size_t next = 0;    // first polygon of `rest` not yet handed to the crowd
+        std::size_t next = 0;     // first polygon of `rest` not yet handed to the crowd
         dtPolyRef windowEnd = 0;  // the corridor's last polygon when it was handed over
         float goal[3] = {0, 0, 0};
         bool more() const { return next < rest.size(); }
@@ -515,7 +520,8 @@ struct NavigationMesh::Impl {
         const std::size_t room = static_cast<std::size_t>(std::max(0, kCorridorMaxPolys - n));
         const std::size_t take = std::min({p.rest.size() - p.next, static_cast<std::size_t>(kCorridorPolys), room});
         if (take == 0) return true;
-        scratch.insert(scratch.end(), p.rest.begin() + static_cast<std::ptrdiff_t>(p.next),
+        scratch.insert(scratch.end(),
+                       p.rest.begin() + static_cast<std::ptrdiff_t>(p.next),
                        p.rest.begin() + static_cast<std::ptrdiff_t>(p.next + take));
         p.next += take;
         setWindow(ag, p, scratch.data(), static_cast<int>(scratch.size()));
@@ -684,8 +690,7 @@ glm::vec3 placeExtents(const NavMeshAgent& a) {
 }
 
 bool hasTarget(const dtCrowdAgent& ag) {
-    return ag.targetState == DT_CROWDAGENT_TARGET_VALID ||
-           ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+    return ag.targetState == DT_CROWDAGENT_TARGET_VALID || ag.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
            ag.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
 }
@@ -709,11 +714,9 @@ NavigationMesh::NavigationMesh(Scene& scene) : scene_(scene), impl_(std::make_un
             log.error(where + "." + key + ": not a navigation setting (known: cellSize)");
             continue;
         }
-        const bool ok =
-            value.is_number() && value.get<float>() >= kMinCellSizeM && value.get<float>() <= kMaxCellSizeM;
+        const bool ok = value.is_number() && value.get<float>() >= kMinCellSizeM && value.get<float>() <= kMaxCellSizeM;
         if (!ok) {
-            log.error(where + ".cellSize: expected metres from 0.05 to 1, got " + describeJson(value) +
-                      "; using 0.2");
+            log.error(where + ".cellSize: expected metres from 0.05 to 1, got " + describeJson(value) + "; using 0.2");
             continue;
         }
         cellSize_ = value.get<float>();
@@ -775,15 +778,19 @@ void NavigationMesh::build() {
             info_.vertices = baked.vertices;
         }
     }
-    info_.milliseconds =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    info_.milliseconds = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     if (baked.error.empty()) {
         char text[200];
         if (impl_->nav) {
             // No build time here: the log goes into the trace, and two runs of one seed must
             // trace alike. The time stays in info() for tools and benchmarks.
-            std::snprintf(text, sizeof text, "%d polygons from %zu colliders (%d triangles), %.2f m cells",
-                          info_.polygons, geo.solids.size(), geo.triangleCount(), static_cast<double>(cellSize_));
+            std::snprintf(text,
+                          sizeof text,
+                          "%d polygons from %zu colliders (%d triangles), %.2f m cells",
+                          info_.polygons,
+                          geo.solids.size(),
+                          geo.triangleCount(),
+                          static_cast<double>(cellSize_));
         } else {
             std::snprintf(text, sizeof text, "no walkable surface among %zu colliders", geo.solids.size());
         }
@@ -838,16 +845,15 @@ std::vector<glm::vec3> NavigationMesh::findPath(const glm::vec3& from, const glm
     }
     std::vector<float> pts(kMaxCorners * 3);
     int count = 0;
-    impl_->query->findStraightPath(start, end, path.data(), n, pts.data(), nullptr, nullptr, &count,
-                                   kMaxCorners);
+    impl_->query->findStraightPath(start, end, path.data(), n, pts.data(), nullptr, nullptr, &count, kMaxCorners);
     corners.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) corners.emplace_back(pts[i * 3], pts[i * 3 + 1], pts[i * 3 + 2]);
     return corners;
 }
 
 int NavigationMesh::agentsOnMesh() const {
-    return static_cast<int>(std::count_if(agents_.begin(), agents_.end(),
-                                          [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));
+    return static_cast<int>(
+        std::count_if(agents_.begin(), agents_.end(), [](const NavMeshAgent* a) { return a->crowdIndex_ >= 0; }));
 }
 
 // Agents ----------------------------------------------------------------------------------------------
@@ -898,10 +904,8 @@ void NavigationMesh::reseat(int capacity) {
     std::vector<Saved> saved;
     for (NavMeshAgent* a : agents_) {
         if (const dtCrowdAgent* ag = impl_->agent(*a)) {
-            saved.push_back({a,
-                             {ag->npos[0], ag->npos[1], ag->npos[2]},
-                             {ag->vel[0], ag->vel[1], ag->vel[2]},
-                             a->wantsPath_});
+            saved.push_back(
+                {a, {ag->npos[0], ag->npos[1], ag->npos[2]}, {ag->vel[0], ag->vel[1], ag->vel[2]}, a->wantsPath_});
         }
         a->crowdIndex_ = -1;
     }
@@ -987,11 +991,19 @@ float NavigationMesh::remainingDistance(const NavMeshAgent& agent) const {
     const Impl::Plan& plan = impl_->plan(agent.crowdIndex_);
     // The corridor the crowd holds and what is still to follow it.
     std::vector<dtPolyRef> polys(ag->corridor.getPath(), ag->corridor.getPath() + ag->corridor.getPathCount());
-    if (plan.more()) polys.insert(polys.end(), plan.rest.begin() + static_cast<std::ptrdiff_t>(plan.next), plan.rest.end());
+    if (plan.more())
+        polys.insert(polys.end(), plan.rest.begin() + static_cast<std::ptrdiff_t>(plan.next), plan.rest.end());
     std::vector<float> pts(kMaxCorners * 3);
     int count = 0;
-    impl_->query->findStraightPath(ag->npos, plan.goal, polys.data(), static_cast<int>(polys.size()), pts.data(),
-                                   nullptr, nullptr, &count, kMaxCorners);
+    impl_->query->findStraightPath(ag->npos,
+                                   plan.goal,
+                                   polys.data(),
+                                   static_cast<int>(polys.size()),
+                                   pts.data(),
+                                   nullptr,
+                                   nullptr,
+                                   &count,
+                                   kMaxCorners);
     float d = 0;
     const float* prev = ag->npos;
     for (int i = 0; i < count; ++i) {
@@ -1046,8 +1058,7 @@ void NavigationMesh::physicsStep(float fixedDeltaTime) {
         if (vx * vx + vz * vz < kTurnMinSpeedMps * kTurnMinSpeedMps) continue;
         const float current = horizontalYaw(t.rotation());
         const float wanted = std::atan2(vx, vz) * mathf::kRad2Deg;
-        const float next =
-            mathf::moveTowardsAngle(current, wanted, std::max(0.0f, a->angularSpeed) * fixedDeltaTime);
+        const float next = mathf::moveTowardsAngle(current, wanted, std::max(0.0f, a->angularSpeed) * fixedDeltaTime);
         t.setRotation(eulerToQuat({0, next, 0}));
     }
 }

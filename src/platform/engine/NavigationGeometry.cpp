@@ -60,8 +60,8 @@ public:
 
     // A sphere (halfSegment 0) or capsule: a ring hull around `axis` through `center`, with caps
     // of one ring at 45 degrees and a pole.
-    void round(const glm::vec3& center, const glm::vec3& axis, const glm::vec3& u, const glm::vec3& v,
-               float radius, float halfSegment) {
+    void round(const glm::vec3& center, const glm::vec3& axis, const glm::vec3& u, const glm::vec3& v, float radius,
+               float halfSegment) {
         const float r = radius * kHullGrowth;
         struct Ring {
             float along;   // offset along the axis
@@ -87,9 +87,7 @@ public:
         const auto at = [&](std::size_t ring, int side) {
             return firstRing + static_cast<int>(ring) * kRoundSides + (side % kRoundSides);
         };
-        const auto inside = [&](float along) {
-            return center + axis * std::clamp(along, -halfSegment, halfSegment);
-        };
+        const auto inside = [&](float along) { return center + axis * std::clamp(along, -halfSegment, halfSegment); };
         for (int s = 0; s < kRoundSides; ++s) {
             triangle(bottomPole, at(0, s), at(0, s + 1), inside(-halfSegment));
             for (std::size_t k = 0; k + 1 < rings.size(); ++k) {
@@ -131,16 +129,14 @@ glm::vec3 column(const glm::mat4& m, int i) { return glm::vec3(m[i]); }
 
 void addShape(Builder& b, const Collider& c, const glm::mat4& m) {
     switch (c.shape()) {
-        case ColliderShape::Box:
-            b.box(m, c.center, static_cast<const BoxCollider&>(c).size);
-            return;
+        case ColliderShape::Box: b.box(m, c.center, static_cast<const BoxCollider&>(c).size); return;
         case ColliderShape::Sphere: {
             // A scaled sphere stays a sphere, of the largest scale, as the collision world keeps it.
             const auto& s = static_cast<const SphereCollider&>(c);
             const float scale =
                 std::max({glm::length(column(m, 0)), glm::length(column(m, 1)), glm::length(column(m, 2))});
-            b.round(glm::vec3(m * glm::vec4(c.center, 1)), {0, 1, 0}, {1, 0, 0}, {0, 0, 1},
-                    std::fabs(s.radius) * scale, 0);
+            b.round(
+                glm::vec3(m * glm::vec4(c.center, 1)), {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, std::fabs(s.radius) * scale, 0);
             return;
         }
         case ColliderShape::Capsule: {
@@ -155,8 +151,7 @@ void addShape(Builder& b, const Collider& c, const glm::mat4& m) {
             const glm::vec3 axis = glm::normalize(column(m, d));
             // A frame across the axis (the object's own, squared up against the axis).
             glm::vec3 u = column(m, e1) - axis * glm::dot(column(m, e1), axis);
-            if (glm::dot(u, u) <= 1e-12f)
-                u = std::fabs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+            if (glm::dot(u, u) <= 1e-12f) u = std::fabs(axis.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
             u = glm::normalize(u - axis * glm::dot(u, axis));
             const glm::vec3 v = glm::cross(axis, u);
             b.round(glm::vec3(m * glm::vec4(c.center, 1)), axis, u, v, radius, halfSegment);

@@ -69,9 +69,7 @@ public:
     explicit operator bool() const { return get() != nullptr; }
 
     // Handles compare by identity of what they were made from, alive or not.
-    friend bool operator==(const Ref& a, const Ref& b) {
-        return a.slot_ == b.slot_ && a.generation_ == b.generation_;
-    }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.slot_ == b.slot_ && a.generation_ == b.generation_; }
     friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
     bool sameAs(const T* object) const { return get() == object; }
 

@@ -88,9 +88,9 @@ struct Overlap {
 struct ColliderEntry {
     Collider* collider = nullptr;
     const std::array<std::uint32_t, 32>* ignore = nullptr;  // the world's layer matrix
-    std::uint64_t id = 0;  // unique per entry, so a callback can tell a re-made entry from this one
+    std::uint64_t id = 0;     // unique per entry, so a callback can tell a re-made entry from this one
     std::uint64_t order = 0;  // the collider's first joining: ties between hits go by it
-    std::size_t index = 0;  // in WorldData::colliders
+    std::size_t index = 0;    // in WorldData::colliders
     bool trigger = false;
     bool valid = false;  // the fields describe a usable shape
     int layer = 0;
@@ -122,7 +122,7 @@ struct BodyEntry {
     glm::vec3 writtenVelocity{0}, writtenAngular{0};
     btTransform writtenPose = btTransform::getIdentity();
     std::uint64_t writtenVersion = ~0ull;  // the transform's version right after our last write
-    bool settled = false;  // asleep, and its resting pose already written
+    bool settled = false;                  // asleep, and its resting pose already written
     bool forceVelocity = true;
     bool massRejected = false;  // `rejectedMass` was refused (and logged) already
     float rejectedMass = 0;
@@ -227,12 +227,12 @@ struct WorldData {
     std::vector<std::unique_ptr<ColliderEntry>> colliders;
     std::vector<std::unique_ptr<BodyEntry>> bodies;
     std::vector<ColliderEntry*> triggers;  // collider order; holes (null) while a pass walks it
-    std::vector<Ref<Transform>> moved;      // noticed changes, for the next sync
-    std::vector<Ref<Collider>> rehome;      // may belong to another body now
-    std::vector<Ref<Collider>> recheck;     // joined lately: fields may have been set after joining
-    std::vector<Ref<Collider>> rekind;      // turned from solid to trigger or back
+    std::vector<Ref<Transform>> moved;     // noticed changes, for the next sync
+    std::vector<Ref<Collider>> rehome;     // may belong to another body now
+    std::vector<Ref<Collider>> recheck;    // joined lately: fields may have been set after joining
+    std::vector<Ref<Collider>> rekind;     // turned from solid to trigger or back
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> pendingExits;  // (trigger, other), held during sync
-    std::uint32_t relayer = 0;              // layers whose pairs must be found again
+    std::uint32_t relayer = 0;                                          // layers whose pairs must be found again
     bool anyDirtyBody = false;
     bool syncing = false;
     int passDepth = 0;
@@ -421,7 +421,8 @@ void WorldData::place(ColliderEntry& e) {
     e.object->setWorldTransform(pose);
     // Asleep, so the simulation never recomputes its bounds; code that moves it does that.
     e.object->setActivationState(ISLAND_SLEEPING);
-    world->addCollisionObject(e.object.get(), btBroadphaseProxy::StaticFilter,
+    world->addCollisionObject(e.object.get(),
+                              btBroadphaseProxy::StaticFilter,
                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     setWorldShape(e, pose);
     ++insertsSinceRebuild;
@@ -460,8 +461,7 @@ std::vector<Ref<Collider>> WorldData::dropFromTriggers(ColliderEntry& e) {
     if (e.insideTriggers == 0) return held;
     for (ColliderEntry* t : triggers) {
         if (!t) continue;
-        auto it = std::find_if(t->overlaps.begin(), t->overlaps.end(),
-                               [&](const Overlap& o) { return o.entry == &e; });
+        auto it = std::find_if(t->overlaps.begin(), t->overlaps.end(), [&](const Overlap& o) { return o.entry == &e; });
         if (it == t->overlaps.end()) continue;
         t->overlaps.erase(it);
         --e.insideTriggers;
@@ -562,9 +562,11 @@ void WorldData::removeBody(BodyEntry& b, bool rehomeColliders) {
 void WorldData::applyLocks(BodyEntry& b, int locks) {
     using C = RigidbodyConstraints;
     b.locks = locks;
-    b.body->setLinearFactor(btVector3((locks & C::kFreezePositionX) ? 0 : 1, (locks & C::kFreezePositionY) ? 0 : 1,
+    b.body->setLinearFactor(btVector3((locks & C::kFreezePositionX) ? 0 : 1,
+                                      (locks & C::kFreezePositionY) ? 0 : 1,
                                       (locks & C::kFreezePositionZ) ? 0 : 1));
-    b.body->setAngularFactor(btVector3((locks & C::kFreezeRotationX) ? 0 : 1, (locks & C::kFreezeRotationY) ? 0 : 1,
+    b.body->setAngularFactor(btVector3((locks & C::kFreezeRotationX) ? 0 : 1,
+                                       (locks & C::kFreezeRotationY) ? 0 : 1,
                                        (locks & C::kFreezeRotationZ) ? 0 : 1));
 }
 
@@ -700,7 +702,8 @@ void WorldData::sync() {
                 anyDirtyBody = true;
             } else if (e->object && e->object->getBroadphaseHandle()) {
                 world->removeCollisionObject(e->object.get());
-                world->addCollisionObject(e->object.get(), btBroadphaseProxy::StaticFilter,
+                world->addCollisionObject(e->object.get(),
+                                          btBroadphaseProxy::StaticFilter,
                                           btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
             }
         }
@@ -1119,8 +1122,9 @@ void WorldData::triggerPass() {
             }
             t->overlaps.swap(next);
             // Exits first, then enters and stays, each in collider order.
-            std::stable_partition(events.begin(), events.end(),
-                                  [](const Event& ev) { return ev.hook == &Component::onTriggerExit; });
+            std::stable_partition(events.begin(), events.end(), [](const Event& ev) {
+                return ev.hook == &Component::onTriggerExit;
+            });
         } else {
             for (const Overlap& o : t->overlaps) events.push_back({&Component::onTriggerStay, o.other});
         }
@@ -1362,8 +1366,7 @@ bool PhysicsWorld::raycast(const glm::vec3& origin, const glm::vec3& direction, 
             ShapeHit h;
             // Shape first: the layer lies two objects away, and most candidates miss anyway.
             if (!physics_detail::intersectRay(e.world, origin, d, limit, h) || !inMask(e, layerMask)) return;
-            if (best && (h.distance > bestHit.distance ||
-                         (h.distance == bestHit.distance && e.order > best->order))) {
+            if (best && (h.distance > bestHit.distance || (h.distance == bestHit.distance && e.order > best->order))) {
                 return;
             }
             best = &e;
@@ -1512,10 +1515,13 @@ std::vector<OverlapHit> PhysicsWorld::overlapSphere(const glm::vec3& center, flo
     std::vector<const ColliderEntry*> inside;
     for (const btCollisionObject* o : leaves) {
         forEachEntry(o, [&](const ColliderEntry& e) {
-            if (inMask(e, layerMask) && physics_detail::distanceToPoint(e.world, center) <= radius) inside.push_back(&e);
+            if (inMask(e, layerMask) && physics_detail::distanceToPoint(e.world, center) <= radius)
+                inside.push_back(&e);
         });
     }
-    std::sort(inside.begin(), inside.end(), [](const ColliderEntry* a, const ColliderEntry* b) { return a->order < b->order; });
+    std::sort(inside.begin(), inside.end(), [](const ColliderEntry* a, const ColliderEntry* b) {
+        return a->order < b->order;
+    });
     inside.erase(std::unique(inside.begin(), inside.end()), inside.end());
     out.reserve(inside.size());
     for (const ColliderEntry* e : inside) {

@@ -73,14 +73,15 @@ public:
 
     // Queries. Directions need not be unit length; a zero direction hits nothing. Trigger volumes
     // are never hit, nor is a collider the origin lies inside. A hit exactly at maxDistance counts.
-    bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = mathf::kInfinity,
-                 std::uint32_t layerMask = kDefaultRaycastLayers);
+    bool raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit,
+                 float maxDistance = mathf::kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers);
     bool raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance = mathf::kInfinity,
                  std::uint32_t layerMask = kDefaultRaycastLayers);
     // One hit per collider, nearest first; equal distances keep the order the colliders first
     // joined the world in.
     std::vector<RaycastHit> raycastAll(const glm::vec3& origin, const glm::vec3& direction,
-                                       float maxDistance = mathf::kInfinity, std::uint32_t layerMask = kDefaultRaycastLayers);
+                                       float maxDistance = mathf::kInfinity,
+                                       std::uint32_t layerMask = kDefaultRaycastLayers);
     // A sphere of `radius` swept from `origin`: the first collider it would touch. Colliders the
     // sphere already overlaps at the start are left out. `distance` is how far the centre moved.
     bool sphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, RaycastHit& hit,

@@ -17,8 +17,7 @@ glm::vec3 closestOnSegment(const glm::vec3& a, const glm::vec3& b, const glm::ve
 }
 
 // Ray against a sphere from outside it: the nearer root, if it lies ahead.
-bool raySphere(const glm::vec3& center, float radius, const glm::vec3& origin, const glm::vec3& direction,
-               float& t) {
+bool raySphere(const glm::vec3& center, float radius, const glm::vec3& origin, const glm::vec3& direction, float& t) {
     const glm::vec3 oc = origin - center;
     const float b = glm::dot(oc, direction);
     const float c = glm::dot(oc, oc) - radius * radius;
@@ -152,17 +151,16 @@ float distanceToPoint(const WorldShape& shape, const glm::vec3& point) {
             const glm::vec3 outside = glm::max(glm::abs(local) - shape.halfExtents, glm::vec3(0));
             return glm::length(outside);
         }
-        case ColliderShape::Sphere:
-            return std::max(0.0f, glm::length(point - shape.center) - shape.radius);
+        case ColliderShape::Sphere: return std::max(0.0f, glm::length(point - shape.center) - shape.radius);
         case ColliderShape::Capsule:
-            return std::max(0.0f, glm::length(point - closestOnSegment(shape.segmentA, shape.segmentB, point)) -
-                                      shape.radius);
+            return std::max(
+                0.0f, glm::length(point - closestOnSegment(shape.segmentA, shape.segmentB, point)) - shape.radius);
     }
     return 0;
 }
 
-bool rayEntersBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::vec3& origin,
-                  const glm::vec3& direction, const glm::vec3& inverseDirection, float maxDistance, float& entry) {
+bool rayEntersBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::vec3& origin, const glm::vec3& direction,
+                  const glm::vec3& inverseDirection, float maxDistance, float& entry) {
     float t0 = 0;
     float t1 = maxDistance;
     for (int a = 0; a < 3; ++a) {

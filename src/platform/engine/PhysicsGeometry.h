@@ -12,9 +12,9 @@ namespace sr::physics_detail {
 struct WorldShape {
     ColliderShape kind = ColliderShape::Box;
     glm::vec3 center{0, 0, 0};
-    glm::mat3 axes{1};                 // columns: the shape's own x, y, z in world space (unit)
-    glm::vec3 halfExtents{0, 0, 0};    // box
-    float radius = 0;                  // sphere, capsule
+    glm::mat3 axes{1};                   // columns: the shape's own x, y, z in world space (unit)
+    glm::vec3 halfExtents{0, 0, 0};      // box
+    float radius = 0;                    // sphere, capsule
     glm::vec3 segmentA{0}, segmentB{0};  // capsule: ends of the line the caps are centred on
 };
 
@@ -33,7 +33,7 @@ float distanceToPoint(const WorldShape& shape, const glm::vec3& point);
 
 // The part of the ray [0, maxDistance] inside an axis-aligned box: its entry distance, or false.
 // `inverseDirection` is 1 / direction per axis (infinite where the direction is 0).
-bool rayEntersBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::vec3& origin,
-                  const glm::vec3& direction, const glm::vec3& inverseDirection, float maxDistance, float& entry);
+bool rayEntersBox(const glm::vec3& boxMin, const glm::vec3& boxMax, const glm::vec3& origin, const glm::vec3& direction,
+                  const glm::vec3& inverseDirection, float maxDistance, float& entry);
 
 }  // namespace sr::physics_detail

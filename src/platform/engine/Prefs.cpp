@@ -32,8 +32,8 @@ bool isDamage(int resultCode) {
 
 // SQLite reads a null pointer as SQL NULL, and an empty string_view may carry one.
 int bindText(sqlite3_stmt* statement, int index, std::string_view text) {
-    return sqlite3_bind_text(statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()),
-                             SQLITE_STATIC);
+    return sqlite3_bind_text(
+        statement, index, text.empty() ? "" : text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
 }
 
 std::filesystem::path withSuffix(const std::filesystem::path& file, std::string_view suffix) {
@@ -100,9 +100,7 @@ Prefs::Prefs(std::filesystem::path dataDir, Log& log) : log_(log) {
 
 Prefs::Prefs(InMemoryTag, Log& log) : log_(log) {}
 
-std::unique_ptr<Prefs> Prefs::inMemory(Log& log) {
-    return std::unique_ptr<Prefs>(new Prefs(InMemoryTag{}, log));
-}
+std::unique_ptr<Prefs> Prefs::inMemory(Log& log) { return std::unique_ptr<Prefs>(new Prefs(InMemoryTag{}, log)); }
 
 Prefs::~Prefs() { close(); }
 
@@ -118,8 +116,7 @@ Prefs::OpenResult Prefs::open(const std::filesystem::path& file, std::string& pr
         return OpenResult::Damaged;
     }
 
-    const int openCode =
-        sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int openCode = sqlite3_open_v2(file.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     // Records why a step failed and whether the file itself is to blame.
     auto fail = [&](int code) {
         problem = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
@@ -156,7 +153,8 @@ Prefs::OpenResult Prefs::open(const std::filesystem::path& file, std::string& pr
     if (loaded != OpenResult::Ok) return loaded;
 
     for (const char* sql :
-         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL",
+         {"PRAGMA journal_mode=WAL",
+          "PRAGMA synchronous=NORMAL",
           "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)"}) {
         code = sqlite3_exec(db_, sql, nullptr, nullptr, nullptr);
         if (code != SQLITE_OK) return fail(code);
@@ -182,9 +180,11 @@ Prefs::OpenResult Prefs::load(const std::filesystem::path& file, std::string& pr
     sqlite3_stmt* exists = nullptr;
     // Table names are matched without regard to case, as SQLite itself resolves them: a table the
     // next statements would write to must also be the one read here.
-    int code = sqlite3_prepare_v2(
-        db_, "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE", -1, &exists,
-        nullptr);
+    int code = sqlite3_prepare_v2(db_,
+                                  "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'prefs' COLLATE NOCASE",
+                                  -1,
+                                  &exists,
+                                  nullptr);
     if (code == SQLITE_OK) code = sqlite3_step(exists);
     sqlite3_finalize(exists);
     if (code == SQLITE_DONE) return OpenResult::Ok;  // A new database: nothing to load yet.
@@ -199,8 +199,7 @@ Prefs::OpenResult Prefs::load(const std::filesystem::path& file, std::string& pr
         // A healthy database whose prefs table has other columns was written by something else; it gets
         // the same treatment as garbage rather than leaving the game without saved keys.
         problem = std::string("not a prefs database: ") + sqlite3_errmsg(db_);
-        return (code & 0xff) == SQLITE_ERROR || isDamage(code) ? OpenResult::Damaged
-                                                               : OpenResult::Unavailable;
+        return (code & 0xff) == SQLITE_ERROR || isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     int unreadable = 0;
     while ((code = sqlite3_step(select)) == SQLITE_ROW) {
@@ -217,14 +216,13 @@ Prefs::OpenResult Prefs::load(const std::filesystem::path& file, std::string& pr
         } else if (type == static_cast<int>(StoredType::Float)) {
             // SQLite stores a NaN as NULL, so NULL is how a NaN comes back.
             const bool isNan = sqlite3_column_type(select, 2) == SQLITE_NULL;
-            const float value = isNan ? std::numeric_limits<float>::quiet_NaN()
-                                      : static_cast<float>(sqlite3_column_double(select, 2));
+            const float value =
+                isNan ? std::numeric_limits<float>::quiet_NaN() : static_cast<float>(sqlite3_column_double(select, 2));
             cache_.emplace(std::move(key), value);
         } else if (type == static_cast<int>(StoredType::String)) {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(select, 2));
-            cache_.emplace(
-                std::move(key),
-                std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 2))));
+            cache_.emplace(std::move(key),
+                           std::string(text ? text : "", static_cast<std::size_t>(sqlite3_column_bytes(select, 2))));
         } else {
             ++unreadable;
         }
@@ -235,8 +233,7 @@ Prefs::OpenResult Prefs::load(const std::filesystem::path& file, std::string& pr
         return isDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     if (unreadable > 0) {
-        log_.warning("prefs: ignored " + std::to_string(unreadable) + " unreadable key(s) in " +
-                     file.string());
+        log_.warning("prefs: ignored " + std::to_string(unreadable) + " unreadable key(s) in " + file.string());
     }
     return OpenResult::Ok;
 }
@@ -264,16 +261,14 @@ bool Prefs::setAside(const std::filesystem::path& file, const std::string& damag
         if (!taken) target = candidate;
     }
     if (target.empty()) {
-        log_.error("prefs: " + file.string() + " is damaged (" + damage +
-                   ") and no free name is left to move it to");
+        log_.error("prefs: " + file.string() + " is damaged (" + damage + ") and no free name is left to move it to");
         return false;
     }
 
     std::error_code error;
     // Only a plain file is ours to move; anything else in its place is left alone for a person to see.
     if (!std::filesystem::is_regular_file(file, error)) {
-        log_.error("prefs: " + file.string() + " is damaged (" + damage +
-                   ") and is not a plain file to move");
+        log_.error("prefs: " + file.string() + " is damaged (" + damage + ") and is not a plain file to move");
         return false;
     }
     std::filesystem::rename(file, target, error);

@@ -27,8 +27,10 @@ void Random::seed(std::uint64_t seed) {
     std::uint64_t mixer = seed;
     const std::uint64_t first = splitMix64(mixer);
     const std::uint64_t second = splitMix64(mixer);
-    state_.words = {static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(first >> 32),
-                    static_cast<std::uint32_t>(second), static_cast<std::uint32_t>(second >> 32)};
+    state_.words = {static_cast<std::uint32_t>(first),
+                    static_cast<std::uint32_t>(first >> 32),
+                    static_cast<std::uint32_t>(second),
+                    static_cast<std::uint32_t>(second >> 32)};
 }
 
 std::uint32_t Random::nextU32() {
@@ -80,8 +82,6 @@ float Random::range(float minInclusive, float maxInclusive) {
     return static_cast<float>(std::clamp(result, lo, hi));
 }
 
-float Random::value() {
-    return static_cast<float>(nextU32() >> 8) / static_cast<float>(kUnitSteps);
-}
+float Random::value() { return static_cast<float>(nextU32() >> 8) / static_cast<float>(kUnitSteps); }
 
 }  // namespace sr

@@ -1,7 +1,7 @@
 #include "platform/engine/Reflection.h"
 
-#include <algorithm>
 #include <cxxabi.h>
+#include <algorithm>
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"

@@ -100,8 +100,11 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
         // Past the type's range the conversion is undefined, so such a number is refused too.
         if (!(d >= static_cast<double>(std::numeric_limits<I>::lowest()) &&
               d < static_cast<double>(std::numeric_limits<I>::max()) + 1.0)) {
-            return detail::failType(l, ("a whole number from " + std::to_string(std::numeric_limits<I>::lowest()) + " to " +
-                                        std::to_string(std::numeric_limits<I>::max())).c_str(), j);
+            return detail::failType(l,
+                                    ("a whole number from " + std::to_string(std::numeric_limits<I>::lowest()) +
+                                     " to " + std::to_string(std::numeric_limits<I>::max()))
+                                        .c_str(),
+                                    j);
         }
         m = static_cast<I>(d);
         return true;
@@ -291,8 +294,10 @@ U* referenceTarget(GameObject& go, std::string_view componentType, std::string& 
         if (!componentType.empty()) {
             Component* c = go.getComponent(componentType);
             U* u = dynamic_cast<U*>(c);
-            if (!u) err = (c ? componentType.data() + std::string(" is not a fitting component on ")
-                             : "no " + std::string(componentType) + " on ") + go.path();
+            if (!u)
+                err = (c ? componentType.data() + std::string(" is not a fitting component on ")
+                         : "no " + std::string(componentType) + " on ") +
+                      go.path();
             return u;
         }
         if (U* u = go.getComponent<U>()) return u;
@@ -497,7 +502,9 @@ public:
         FieldInfo f;
         f.name = std::move(name);
         f.typeName = Codec<M>::typeName();
-        f.get = [getter](const Component& c) { return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c))); };
+        f.get = [getter](const Component& c) {
+            return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c)));
+        };
         f.set = [getter, setter](Component& c, const Value& v, std::string& err) {
             M m = std::invoke(getter, static_cast<const T&>(c));
             if (!Codec<M>::fromValue(m, v, err)) return false;
@@ -523,7 +530,9 @@ public:
         FieldInfo f;
         f.name = name;
         f.typeName = Codec<M>::typeName();
-        f.get = [getter](const Component& c) { return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c))); };
+        f.get = [getter](const Component& c) {
+            return Codec<M>::toValue(std::invoke(getter, static_cast<const T&>(c)));
+        };
         f.set = [name](Component&, const Value&, std::string& err) {
             err = name + " is read-only";
             return false;
@@ -538,15 +547,17 @@ public:
 
     template <class R, class... A>
     void op(std::string name, R (T::*fn)(A...)) {
-        info_.ops.push_back(makeOp(std::move(name), [fn](T& self, auto&&... args) {
-            return (self.*fn)(std::forward<decltype(args)>(args)...);
-        }, static_cast<std::tuple<std::decay_t<A>...>*>(nullptr)));
+        info_.ops.push_back(makeOp(
+            std::move(name),
+            [fn](T& self, auto&&... args) { return (self.*fn)(std::forward<decltype(args)>(args)...); },
+            static_cast<std::tuple<std::decay_t<A>...>*>(nullptr)));
     }
     template <class R, class... A>
     void op(std::string name, R (T::*fn)(A...) const) {
-        info_.ops.push_back(makeOp(std::move(name), [fn](T& self, auto&&... args) {
-            return (self.*fn)(std::forward<decltype(args)>(args)...);
-        }, static_cast<std::tuple<std::decay_t<A>...>*>(nullptr)));
+        info_.ops.push_back(makeOp(
+            std::move(name),
+            [fn](T& self, auto&&... args) { return (self.*fn)(std::forward<decltype(args)>(args)...); },
+            static_cast<std::tuple<std::decay_t<A>...>*>(nullptr)));
     }
 
     // A routine is also an operation of the same name that starts it, so buttons, invoke and
@@ -585,8 +596,8 @@ private:
     template <class... A, class Fn>
     static bool convertArgs(const std::vector<Value>& args, std::string& err, Fn&& fn) {
         if (args.size() != sizeof...(A)) {
-            err = "takes " + std::to_string(sizeof...(A)) + " argument" + (sizeof...(A) == 1 ? "" : "s") +
-                  ", got " + std::to_string(args.size());
+            err = "takes " + std::to_string(sizeof...(A)) + " argument" + (sizeof...(A) == 1 ? "" : "s") + ", got " +
+                  std::to_string(args.size());
             return false;
         }
         return convertEach<A...>(args, err, std::forward<Fn>(fn), std::index_sequence_for<A...>{});
@@ -652,7 +663,7 @@ TypeInfo& typeInfoOf() {
         return t;
     }();
     static const bool reflected = [] {
-        if constexpr (requires(Reflection<T>& r) { T::reflect(r); }) {
+        if constexpr (requires(Reflection<T> & r) { T::reflect(r); }) {
             Reflection<T> r(info);
             T::reflect(r);
         }

@@ -11,7 +11,7 @@ class PhysicsWorld;
 namespace physics_detail {
 struct BodyEntry;
 struct WorldData;
-}
+}  // namespace physics_detail
 
 // How a push is measured: a force or an acceleration acts over the coming physics step; an impulse
 // or a velocity change acts at once (at the start of that step). Force and impulse are divided by
@@ -78,8 +78,8 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::WorldData;
     struct Pending {
-        glm::vec3 force{0}, impulse{0};                        // N, N*s
-        glm::vec3 torque{0}, torqueImpulse{0};                 // N*m, N*m*s
+        glm::vec3 force{0}, impulse{0};                              // N, N*s
+        glm::vec3 torque{0}, torqueImpulse{0};                       // N*m, N*m*s
         glm::vec3 angularAcceleration{0}, angularVelocityChange{0};  // rad/s^2, rad/s
         bool any = false;
         bool wake = false;

@@ -41,9 +41,7 @@ Routine& Routine::operator=(Routine&& other) noexcept {
 void WaitSeconds::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->waitSeconds(h.promise().id, seconds, realTime);
 }
-void WaitNextFrame::await_suspend(Routine::Handle h) const {
-    h.promise().scheduler->waitNextFrame(h.promise().id);
-}
+void WaitNextFrame::await_suspend(Routine::Handle h) const { h.promise().scheduler->waitNextFrame(h.promise().id); }
 void WaitNextFixedStep::await_suspend(Routine::Handle h) const {
     h.promise().scheduler->waitNextFixedStep(h.promise().id);
 }
@@ -171,7 +169,8 @@ void RoutineScheduler::waitSeconds(std::uint64_t id, double seconds, bool realTi
     r.waitSerial = nextSerial_++;
     r.waitFrame = time_.frameCount();
     auto& heap = realTime ? timedReal_ : timed_;
-    heap.push_back({(realTime ? time_.unscaledTimeExact() : time_.timeExact()) + seconds, nextSeq_++, id, r.waitSerial});
+    heap.push_back(
+        {(realTime ? time_.unscaledTimeExact() : time_.timeExact()) + seconds, nextSeq_++, id, r.waitSerial});
     std::push_heap(heap.begin(), heap.end(), [](const auto& a, const auto& b) { return laterFirst(a, b); });
 }
 

@@ -128,8 +128,8 @@ private:
         Component* owner = nullptr;
         std::string name;
         WaitKind wait = WaitKind::None;
-        std::uint64_t waitSerial = 0;   // tells a live queue entry from a stale one
-        std::uint64_t waitFrame = 0;    // frame the wait began: nothing resumes in that frame
+        std::uint64_t waitSerial = 0;  // tells a live queue entry from a stale one
+        std::uint64_t waitFrame = 0;   // frame the wait began: nothing resumes in that frame
         std::uint64_t waitingOn = 0;
         std::vector<std::uint64_t> waiters;
         bool running = false;

@@ -22,9 +22,9 @@ public:
 
     template <class M>
     void add(std::string name, M* storage) {
-        entries_[std::move(name)] = Entry{
-            [storage] { return Codec<M>::toValue(*storage); },
-            [storage](const Value& v, std::string& err) { return Codec<M>::fromValue(*storage, v, err); }};
+        entries_[std::move(name)] =
+            Entry{[storage] { return Codec<M>::toValue(*storage); },
+                  [storage](const Value& v, std::string& err) { return Codec<M>::fromValue(*storage, v, err); }};
     }
     void add(std::string name, Entry entry) { entries_[std::move(name)] = std::move(entry); }
     // Puts a group of values back to their start-of-run state.

@@ -77,8 +77,7 @@ void Scene::walk(HookList& list, Hook hook) {
 
 // Construction ----------------------------------------------------------------------------------
 
-Scene::Scene(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), routines_(engine.time()) {}
+Scene::Scene(Engine& engine, std::string name) : engine_(engine), name_(std::move(name)), routines_(engine.time()) {}
 
 Scene::~Scene() {
     unloading_ = true;
@@ -270,8 +269,9 @@ void Scene::destroy(Object* object, float delaySeconds) {
     if (!object) return;
     if (delaySeconds > 0) {
         delayedDestroys_.push_back({engine_.time().timeExact() + delaySeconds, invokeSeq_++, Ref<Object>(object)});
-        std::push_heap(delayedDestroys_.begin(), delayedDestroys_.end(),
-                       [](const auto& a, const auto& b) { return invokeLater(a, b); });
+        std::push_heap(delayedDestroys_.begin(), delayedDestroys_.end(), [](const auto& a, const auto& b) {
+            return invokeLater(a, b);
+        });
         return;
     }
     if (object->destroyPending_) return;
@@ -392,8 +392,8 @@ void Scene::invoke(Component& owner, const OpInfo& op, double delay, double repe
                             " takes an argument and cannot be invoked later");
         return;
     }
-    invokes_.push_back({engine_.time().timeExact() + std::max(0.0, delay), invokeSeq_++, Ref<Component>(&owner), &op,
-                        repeatRate});
+    invokes_.push_back(
+        {engine_.time().timeExact() + std::max(0.0, delay), invokeSeq_++, Ref<Component>(&owner), &op, repeatRate});
     std::push_heap(invokes_.begin(), invokes_.end(), [](const auto& a, const auto& b) { return invokeLater(a, b); });
 }
 
@@ -408,7 +408,9 @@ void Scene::cancelInvoke(const Component& owner, std::string_view op) {
     const auto before = invokes_.size();
     std::erase_if(invokes_, matches);
     if (invokes_.size() != before) {
-        std::make_heap(invokes_.begin(), invokes_.end(), [](const auto& a, const auto& b) { return invokeLater(a, b); });
+        std::make_heap(invokes_.begin(), invokes_.end(), [](const auto& a, const auto& b) {
+            return invokeLater(a, b);
+        });
     }
 }
 
@@ -418,7 +420,8 @@ bool Scene::isInvoking(const Component& owner, std::string_view op) const {
     };
     return std::any_of(invokes_.begin(), invokes_.end(), matches) ||
            std::any_of(invokeBatch_.begin() + static_cast<long>(std::min(invokeBatchNext_ + 1, invokeBatch_.size())),
-                       invokeBatch_.end(), matches);
+                       invokeBatch_.end(),
+                       matches);
 }
 
 std::size_t Scene::pendingInvokes() const {
@@ -484,7 +487,8 @@ void Scene::runInvokes() {
         ++popped;
     }
     if (!invokes_.empty() && invokes_.front().due <= now) {
-        auto split = std::partition(invokes_.begin(), invokes_.end(), [now](const InvokeEntry& e) { return e.due > now; });
+        auto split =
+            std::partition(invokes_.begin(), invokes_.end(), [now](const InvokeEntry& e) { return e.due > now; });
         // Sort small keys, not the entries: moving 40-byte entries around is what costs.
         struct Key {
             double due;
@@ -496,8 +500,9 @@ void Scene::runInvokes() {
         for (auto it = split; it != invokes_.end(); ++it) {
             keys.push_back({it->due, it->seq, static_cast<std::uint32_t>(it - split)});
         }
-        std::sort(keys.begin(), keys.end(),
-                  [](const Key& a, const Key& b) { return a.due != b.due ? a.due < b.due : a.seq < b.seq; });
+        std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+            return a.due != b.due ? a.due < b.due : a.seq < b.seq;
+        });
         invokeBatch_.reserve(invokeBatch_.size() + keys.size());
         for (const Key& k : keys) invokeBatch_.push_back(split[k.index]);
         invokes_.erase(split, invokes_.end());
@@ -509,9 +514,8 @@ void Scene::runInvokes() {
         Component* c = e.owner.get();
         if (!c || !e.op) continue;  // destroyed, or cancelled by an earlier run of this frame
         if (engine_.trace().active()) {
-            engine_.trace().event("invoke", {{"object", c->gameObject().path()},
-                                             {"component", c->typeName()},
-                                             {"op", e.op->name}});
+            engine_.trace().event(
+                "invoke", {{"object", c->gameObject().path()}, {"component", c->typeName()}, {"op", e.op->name}});
         }
         // The repeat is queued before the call, so the operation can cancel it.
         if (e.repeat > 0) {

@@ -53,7 +53,7 @@ public:
 
     const std::vector<GameObject*>& roots() const { return roots_; }
     std::size_t objectCount() const { return objects_.size(); }
-    GameObject* find(std::string_view path) const;   // "Level/Door[2]" from the root
+    GameObject* find(std::string_view path) const;        // "Level/Door[2]" from the root
     GameObject* findWithTag(std::string_view tag) const;  // active objects only
     std::vector<GameObject*> findObjectsWithTag(std::string_view tag) const;
     GameObject* mainCamera() const { return findWithTag("MainCamera"); }

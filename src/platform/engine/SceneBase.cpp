@@ -36,8 +36,7 @@ Json* findByPath(Json& objects, std::string_view path) {
 
 // {"Type": {"field": value, ...}, ...}: values laid over the first component of each type on the
 // object, key by key, so a scene changes a base's wiring or tables without copying the component.
-bool setFields(Json& object, const Json& set, const std::string& at, const std::string& baseLabel,
-               std::string& error) {
+bool setFields(Json& object, const Json& set, const std::string& at, const std::string& baseLabel, std::string& error) {
     if (!set.is_object()) {
         error = at + ": expected {\"Component\": {\"field\": value}}, got " + set.dump();
         return false;
@@ -144,8 +143,8 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
             for (const auto& o : *it) result["objects"].push_back(o);
             continue;
         }
-        // Anything else (a settings value that is not an object, "settings", unknown keys) is taken as given, so the scene
-        // loader reports what it does not know under this file's name.
+        // Anything else (a settings value that is not an object, "settings", unknown keys) is taken as given, so the
+        // scene loader reports what it does not know under this file's name.
         result[key] = *it;
     }
     doc = std::move(result);
@@ -154,8 +153,7 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
 
 }  // namespace
 
-bool composeSceneBase(const std::filesystem::path& scenesDir, const std::string& label, Json& doc,
-                      std::string& error) {
+bool composeSceneBase(const std::filesystem::path& scenesDir, const std::string& label, Json& doc, std::string& error) {
     std::set<std::string> chain;
     return compose(scenesDir, label, doc, error, chain);
 }

@@ -26,7 +26,8 @@ struct SceneLoader::PendingError {
 // loader with the field's place attached.
 class SceneLoader::Fields final : public FieldLoader {
 public:
-    Fields(SceneLoader& loader, GameObject* at, std::string prefix) : loader_(loader), at_(at), prefix_(std::move(prefix)) {}
+    Fields(SceneLoader& loader, GameObject* at, std::string prefix)
+        : loader_(loader), at_(at), prefix_(std::move(prefix)) {}
     void setField(const std::string& name) { field_ = name; }
     void fail(const std::string& message) override { loader_.error(at_, place(), message); }
     void deferRef(const Json& refJson, std::function<std::string(GameObject&)> assign) override {
@@ -51,7 +52,8 @@ private:
     std::string field_;
 };
 
-SceneLoader::SceneLoader(Scene& scene, const Registry& registry, std::filesystem::path contentDir, std::string fileLabel)
+SceneLoader::SceneLoader(Scene& scene, const Registry& registry, std::filesystem::path contentDir,
+                         std::string fileLabel)
     : scene_(scene), registry_(registry), contentDir_(std::move(contentDir)), label_(std::move(fileLabel)) {}
 
 SceneLoader::~SceneLoader() = default;
@@ -173,8 +175,10 @@ GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const st
         for (std::size_t i = 0; i < it->size(); ++i) {
             const Json& child = (*it)[i];
             if (!child.is_object()) {
-                error(&go, "", "children[" + std::to_string(i) + "]: expected an object {\"name\": ...}, got " +
-                                   describeJson(child));
+                error(&go,
+                      "",
+                      "children[" + std::to_string(i) + "]: expected an object {\"name\": ...}, got " +
+                          describeJson(child));
                 continue;
             }
             buildObject(child, &go, "");
@@ -194,8 +198,8 @@ std::vector<GameObject*> SceneLoader::loadScene(const Json& doc) {
                 if (it.value().is_object()) {
                     scene_.setSettings(it.value());
                 } else {
-                    pending_.push_back({nullptr, {}, "settings: expected an object, got " + describeJson(it.value()),
-                                        "(scene)"});
+                    pending_.push_back(
+                        {nullptr, {}, "settings: expected an object, got " + describeJson(it.value()), "(scene)"});
                 }
                 continue;
             }
@@ -286,7 +290,8 @@ GameObject* cloneObject(Scene& scene, const GameObject& original, GameObject* pa
     };
     std::vector<Item> items{{&original, -1}};
     for (std::size_t i = 0; i < items.size(); ++i) {
-        for (int c = 0; c < items[i].src->childCount(); ++c) items.push_back({items[i].src->child(c), static_cast<int>(i)});
+        for (int c = 0; c < items[i].src->childCount(); ++c)
+            items.push_back({items[i].src->child(c), static_cast<int>(i)});
     }
     // Breadth-first listing, but siblings keep their order under each copied parent.
     std::vector<GameObject*> copies(items.size(), nullptr);

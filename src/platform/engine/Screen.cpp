@@ -11,8 +11,8 @@ Screen::Screen(Engine& engine) : engine_(engine) {}
 
 void Screen::setSize(int widthPx, int heightPx) {
     if (widthPx < 1 || heightPx < 1) {
-        engine_.log().error("Screen: refused a size of " + std::to_string(widthPx) + " x " +
-                            std::to_string(heightPx) + " pixels");
+        engine_.log().error("Screen: refused a size of " + std::to_string(widthPx) + " x " + std::to_string(heightPx) +
+                            " pixels");
         return;
     }
     width_ = widthPx;

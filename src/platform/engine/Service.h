@@ -43,9 +43,10 @@ public:
         auto owned = std::make_unique<S>(std::forward<Args>(args)...);
         S& ref = *owned;
         items_.emplace_back(std::type_index(typeid(S)), std::move(owned));
-        if constexpr (requires(Base& b) { b.order(); }) {
-            std::stable_sort(items_.begin(), items_.end(),
-                             [](const auto& a, const auto& b) { return a.second->order() < b.second->order(); });
+        if constexpr (requires(Base & b) { b.order(); }) {
+            std::stable_sort(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+                return a.second->order() < b.second->order();
+            });
         }
         return ref;
     }

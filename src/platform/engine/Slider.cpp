@@ -55,8 +55,6 @@ float Slider::normalizedValue() const {
     return span == 0 ? 0.0f : (value_ - minValue) / span;
 }
 
-void Slider::setNormalizedValue(float t) {
-    setValue(minValue + std::clamp(t, 0.0f, 1.0f) * (maxValue - minValue));
-}
+void Slider::setNormalizedValue(float t) { setValue(minValue + std::clamp(t, 0.0f, 1.0f) * (maxValue - minValue)); }
 
 }  // namespace sr

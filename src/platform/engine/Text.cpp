@@ -7,8 +7,15 @@ namespace sr {
 
 namespace {
 constexpr std::array<const char*, 9> kAlignmentNames = {
-    "upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter",
-    "middleRight", "lowerLeft", "lowerCenter", "lowerRight",
+    "upperLeft",
+    "upperCenter",
+    "upperRight",
+    "middleLeft",
+    "middleCenter",
+    "middleRight",
+    "lowerLeft",
+    "lowerCenter",
+    "lowerRight",
 };
 constexpr const char* kAlignmentExpected = "an alignment (upperLeft ... lowerRight)";
 }  // namespace

@@ -52,7 +52,8 @@ glm::vec3 quatToEuler(const glm::quat& qIn) {
         y = std::atan2(-m[0][2], m[0][0]);
         z = 0;
     }
-    return {wrap360(static_cast<float>(x / kDegD)), wrap360(static_cast<float>(y / kDegD)),
+    return {wrap360(static_cast<float>(x / kDegD)),
+            wrap360(static_cast<float>(y / kDegD)),
             wrap360(static_cast<float>(z / kDegD))};
 }
 
@@ -84,21 +85,15 @@ void Transform::reflect(Reflection<Transform>& r) {
     r.property("localScale", &Transform::localScale, &Transform::setLocalScale);
 }
 
-glm::vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
-}
+glm::vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 glm::quat Transform::rotation() const {
     return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
 }
 
-glm::vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
-}
+glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
-void Transform::setPosition(const glm::vec3& p) {
-    setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
-}
+void Transform::setPosition(const glm::vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
 void Transform::setRotation(const glm::quat& q) {
     setLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -124,7 +119,8 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
     const glm::vec3 inParent = parent_ ? parent_->inverseTransformPoint(p) : p;
     const glm::vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
     auto safeDiv = [](float a, float s) { return std::fabs(s) < 1e-12f ? 0.0f : a / s; };
-    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+    return {safeDiv(unrotated.x, localScale_.x),
+            safeDiv(unrotated.y, localScale_.y),
             safeDiv(unrotated.z, localScale_.z)};
 }
 
@@ -137,7 +133,8 @@ glm::vec3 Transform::inverseTransformVector(const glm::vec3& v) const {
     const glm::vec3 inParent = parent_ ? parent_->inverseTransformVector(v) : v;
     const glm::vec3 unrotated = glm::inverse(localRotation_) * inParent;
     auto safeDiv = [](float a, float s) { return std::fabs(s) < 1e-12f ? 0.0f : a / s; };
-    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+    return {safeDiv(unrotated.x, localScale_.x),
+            safeDiv(unrotated.y, localScale_.y),
             safeDiv(unrotated.z, localScale_.z)};
 }
 

@@ -47,9 +47,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; changed(); }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); changed(); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; changed(); }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     glm::vec3 localEulerAngles() const { return quatToEuler(localRotation_); }
     void setLocalEulerAngles(const glm::vec3& e) { setLocalRotation(eulerToQuat(e)); }
 

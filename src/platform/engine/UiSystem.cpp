@@ -199,8 +199,7 @@ bool takesPointerAt(const Parts& parts, const Inherited& in, const glm::vec2& p)
 // The same tree in the opposite order, topmost first: children from the last to the first, each
 // subtree before its parent. Valid while every element of the canvas draws at the canvas's own
 // order; the first element that takes the pointer is then the answer and the rest is skipped.
-bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObject*& target,
-                 Component*& control) {
+bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObject*& target, Component*& control) {
     struct Item {
         GameObject* go;
         std::size_t node;  // the parent's entry in `nodes`, or the object's own for a test
@@ -301,8 +300,9 @@ void UiSystem::rootCanvases(std::vector<Canvas*>& roots, bool* nestedOrders) con
         roots.push_back(c);
     }
     // Two root canvases never share an object, so scene order is a strict order on them.
-    std::sort(roots.begin(), roots.end(),
-              [](const Canvas* a, const Canvas* b) { return comesBefore(a->gameObject(), b->gameObject()); });
+    std::sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+        return comesBefore(a->gameObject(), b->gameObject());
+    });
 }
 
 UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
@@ -318,8 +318,9 @@ UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
         // Every element draws at its canvas's order: search the topmost canvas first (higher
         // order, then later in the scene), topmost element first, and stop at the first hit.
         std::reverse(roots.begin(), roots.end());
-        std::stable_sort(roots.begin(), roots.end(),
-                         [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+        std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) {
+            return a->sortingOrder > b->sortingOrder;
+        });
         for (Canvas* root : roots) {
             if (findTopmost(*root, screen, screenPx, best.target, best.control)) break;
         }
@@ -451,8 +452,7 @@ void UiSystem::pointerUp(const glm::vec2& screenPx, int fingerId) {
 }
 
 void UiSystem::release(const glm::vec2& screenPx, int fingerId, bool mayClick) {
-    auto it = std::find_if(presses_.begin(), presses_.end(),
-                           [&](const Press& p) { return p.fingerId == fingerId; });
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& p) { return p.fingerId == fingerId; });
     if (it == presses_.end()) return;
     const Ref<Component> control = it->control;
     const std::uint32_t serial = it->serial;

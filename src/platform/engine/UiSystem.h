@@ -39,8 +39,8 @@ protected:
 // One thing the renderer draws, in drawing order (later on top).
 struct UiDrawItem {
     GameObject* object = nullptr;
-    Rect screenRect;            // pixels from the bottom-left corner
-    float scale = 1;            // screen pixels per reference pixel (for font sizes)
+    Rect screenRect;               // pixels from the bottom-left corner
+    float scale = 1;               // screen pixels per reference pixel (for font sizes)
     const Image* image = nullptr;  // exactly one of these two is set
     const Text* text = nullptr;
 };

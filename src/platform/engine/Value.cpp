@@ -50,9 +50,12 @@ const char* Value::kindName() const {
     switch (v.index()) {
         case 0: return "nothing";
         case 1: return "a boolean";
-        case 2: case 3: return "a number";
+        case 2:
+        case 3: return "a number";
         case 4: return "a string";
-        case 5: case 6: case 7: return "a vector";
+        case 5:
+        case 6:
+        case 7: return "a vector";
         case 8: return "a colour";
         case 9: return "an object";
         case 10: return "a template";
@@ -100,8 +103,7 @@ std::string Value::describe() const {
 
 bool operator==(const Value& a, const Value& b) {
     float fa, fb;
-    if ((a.is<int>() || a.is<float>()) && (b.is<int>() || b.is<float>()) && a.toFloat(fa) &&
-        b.toFloat(fb)) {
+    if ((a.is<int>() || a.is<float>()) && (b.is<int>() || b.is<float>()) && a.toFloat(fa) && b.toFloat(fb)) {
         return fa == fb;
     }
     return a.v == b.v;

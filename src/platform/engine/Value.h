@@ -41,9 +41,8 @@ using ValueList = std::vector<Value>;
 // A loosely typed value: what scripts, buttons, messages and the trace pass around. Reflection
 // converts between it and a member's real type.
 struct Value {
-    using Storage = std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3,
-                                 glm::vec4, Color, Ref<Object>, TemplateRef, SoundRef, ClipRef,
-                                 ValueList>;
+    using Storage = std::variant<std::monostate, bool, int, float, std::string, glm::vec2, glm::vec3, glm::vec4, Color,
+                                 Ref<Object>, TemplateRef, SoundRef, ClipRef, ValueList>;
     Storage v;
 
     Value() = default;
@@ -65,9 +64,13 @@ struct Value {
 
     bool isNone() const { return std::holds_alternative<std::monostate>(v); }
     template <class T>
-    bool is() const { return std::holds_alternative<T>(v); }
+    bool is() const {
+        return std::holds_alternative<T>(v);
+    }
     template <class T>
-    const T* as() const { return std::get_if<T>(&v); }
+    const T* as() const {
+        return std::get_if<T>(&v);
+    }
 
     // Numbers read across int / float / bool, because a button or a script line cannot know which
     // one the receiving member declared.

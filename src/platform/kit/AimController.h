@@ -30,23 +30,23 @@ public:
     float defaultFov() const { return defaultFov_; }
 
     // Links --------------------------------------------------------------------------------
-    Ref<WeaponPoseRecord> weapon;  // the current weapon; the inventory points it at each new one
-    Ref<Transform> gunObj;         // the weapon holder this places
-    Ref<Camera> cameraComponent;   // field of view; the main camera when not set
+    Ref<WeaponPoseRecord> weapon;      // the current weapon; the inventory points it at each new one
+    Ref<Transform> gunObj;             // the weapon holder this places
+    Ref<Camera> cameraComponent;       // field of view; the main camera when not set
     Ref<MovementController> movement;  // on this object when not set
-    Ref<HeadBob> headBob;          // weapon bob offset; found in the scene when not set
-    Ref<WeaponSway> weaponSway;    // sway offset; found in the scene when not set
+    Ref<HeadBob> headBob;              // weapon bob offset; found in the scene when not set
+    Ref<WeaponSway> weaponSway;        // sway offset; found in the scene when not set
 
     // State ---------------------------------------------------------------------------------
-    int zoomMode = 2;          // 0 aim while held, 1 each press toggles, 2 a tap toggles / a hold aims
-    bool reloading = false;    // the one flag of the player that says a reload runs
-    bool zoomed = false;       // aiming down the sights (mirrored from the player when it has one)
+    int zoomMode = 2;               // 0 aim while held, 1 each press toggles, 2 a tap toggles / a hold aims
+    bool reloading = false;         // the one flag of the player that says a reload runs
+    bool zoomed = false;            // aiming down the sights (mirrored from the player when it has one)
     float sprintStrafeRoll = 2.5f;  // camera roll, degrees per unit of strafe input, sprinting
     float walkStrafeRoll = 1.2f;    // the same, walking
-    float jumpAmt = 0;         // m the weapon dips (the camera writes it after landings)
-    float climbOffset = 0;     // m the weapon is lowered for climbing
-    float switchOffset = 0;    // m the weapon is lowered while switching
-    float kickBackAmt = 0;     // m, current backward kick (negative), easing back to 0
+    float jumpAmt = 0;              // m the weapon dips (the camera writes it after landings)
+    float climbOffset = 0;          // m the weapon is lowered for climbing
+    float switchOffset = 0;         // m the weapon is lowered while switching
+    float kickBackAmt = 0;          // m, current backward kick (negative), easing back to 0
 
     // Tuning --------------------------------------------------------------------------------
     float positionEaseRate = 10;  // 1/s: share of the way to the target pose closed per second

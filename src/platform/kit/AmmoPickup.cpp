@@ -35,7 +35,8 @@ void AmmoPickup::PickUpItem(Ref<GameObject> user) {
         }
     }
     if (!weapon) {
-        engineLog().warning(gameObject().path() + ": AmmoPickup: " + user->path() + " has no weapon to take the rounds");
+        engineLog().warning(gameObject().path() + ": AmmoPickup: " + user->path() +
+                            " has no weapon to take the rounds");
         return;
     }
     if (ammoMessage.empty() || !weapon->sendMessage(ammoMessage, Value(ammoToAdd), false)) {

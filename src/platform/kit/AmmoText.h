@@ -39,8 +39,8 @@ private:
         glm::vec2 offset{0, 0};
         bool valid = false;
     };
-    static void refresh(Text* text, int number, const std::string& format, const glm::vec2& offset,
-                        glm::vec2& rest, Shown& shown);
+    static void refresh(Text* text, int number, const std::string& format, const glm::vec2& offset, glm::vec2& rest,
+                        Shown& shown);
 
     glm::vec2 bulletsRest_{0, 0};
     glm::vec2 ammoRest_{0, 0};

@@ -15,7 +15,7 @@ public:
     void start() override;
     void lateUpdate() override;
 
-    std::string texture;         // sprite content name; empty draws a plain mark
+    std::string texture;  // sprite content name; empty draws a plain mark
     Color color = Color::white();
     bool visible = true;
 

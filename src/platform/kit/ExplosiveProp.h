@@ -24,12 +24,12 @@ public:
     float explosionForce = 20;     // N*s of impulse at the centre, falling off like the damage
     float upwardsModifier = 0.5f;  // share of the push that lifts rather than shoves
     std::uint32_t damageMask = kDefaultRaycastLayers;
-    float fuseTime = 0;            // s of game time from the emptying hit to the blast
+    float fuseTime = 0;  // s of game time from the emptying hit to the blast
     TemplateRef explosionEffect;
-    float effectLifetime = 5;      // s before the effect object is removed; 0: it stays
+    float effectLifetime = 5;  // s before the effect object is removed; 0: it stays
     SoundRef explosionSound;
     float explosionVolume = 1;
-    bool armed = false;            // hit points gone, blast pending
+    bool armed = false;  // hit points gone, blast pending
     bool exploded = false;
 
     void ApplyDamage(float damage);

@@ -13,9 +13,9 @@ class FallingProp final : public Component {
 public:
     static void reflect(Reflection<FallingProp>& r);
 
-    float mass = 2;             // kg, for a body added on the first hit
-    float landingDamage = 0;    // sent as "ApplyDamage" to what it lands on; 0: harmless
-    float landingRadius = 0.5f; // m around the prop's position that counts as landed on
+    float mass = 2;              // kg, for a body added on the first hit
+    float landingDamage = 0;     // sent as "ApplyDamage" to what it lands on; 0: harmless
+    float landingRadius = 0.5f;  // m around the prop's position that counts as landed on
     bool fallen = false;
     bool landed = false;
 

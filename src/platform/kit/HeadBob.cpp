@@ -76,7 +76,8 @@ void HeadBob::update() {
         bobAngles = {0, 0, 0};
         bobOffset = {0, 0, 0};
     } else {
-        if (speed > 0 && m->walkSpeed > 0) phase_ = std::fmod(phase_ + kTwoPi * strideRate * (speed / m->walkSpeed) * dt, kTwoPi);
+        if (speed > 0 && m->walkSpeed > 0)
+            phase_ = std::fmod(phase_ + kTwoPi * strideRate * (speed / m->walkSpeed) * dt, kTwoPi);
         float ampX = 1, ampY = 1;
         if (w && m) {
             if (m->prone) {
@@ -93,9 +94,12 @@ void HeadBob::update() {
         // The head dips twice per stride (each footfall) and sways once.
         const float sway = std::sin(phase_);
         const float dip = std::sin(2 * phase_);
-        bobAngles = {pitchAmount * ampY * dip * strength_, yawAmount * ampX * sway * strength_,
+        bobAngles = {pitchAmount * ampY * dip * strength_,
+                     yawAmount * ampX * sway * strength_,
                      rollAmount * ampX * sway * strength_};
-        bobOffset = {weaponBobAmount * ampX * sway * strength_, -weaponBobAmount * ampY * std::fabs(dip) * strength_, 0};
+        bobOffset = {weaponBobAmount * ampX * sway * strength_,
+                     -weaponBobAmount * ampY * std::fabs(dip) * strength_,
+                     0};
     }
     if (cameraBob_.bound()) {
         cameraBob_.set(Value(bobAngles));

@@ -12,7 +12,7 @@ struct HitRecord {
     glm::vec3 point{0, 0, 0};
     glm::vec3 normal{0, 1, 0};  // of the surface, facing the shooter
     Ref<Collider> collider;
-    Ref<GameObject> object;     // the collider's object
+    Ref<GameObject> object;  // the collider's object
 
     static HitRecord fromRaycast(const RaycastHit& hit);
     // The object hit: the collider's object, else `object`.

@@ -35,10 +35,12 @@ void MouseLook::reflect(Reflection<MouseLook>& r) {
 void MouseLook::start() {
     if (!inputComponent) inputComponent = getComponentInParent<InputRecord>();
     if (!aimController) {
-        aimController = inputComponent ? inputComponent->getComponent<AimController>() : getComponentInParent<AimController>();
+        aimController =
+            inputComponent ? inputComponent->getComponent<AimController>() : getComponentInParent<AimController>();
     }
     if (!playerBody) {
-        if (Rigidbody* rb = gameObject().parent() ? gameObject().parent()->getComponentInParent<Rigidbody>() : nullptr) {
+        if (Rigidbody* rb =
+                gameObject().parent() ? gameObject().parent()->getComponentInParent<Rigidbody>() : nullptr) {
             playerBody = &rb->transform();
         }
     }

@@ -20,20 +20,20 @@ public:
     void start() override;
     void update() override;
 
-    Ref<InputRecord> inputComponent;  // found in the parents when not set
-    Ref<AimController> aimController; // beside the input when not set
-    Ref<Transform> playerBody;        // turned by the yaw; the nearest parent with a rigid body when not set
+    Ref<InputRecord> inputComponent;   // found in the parents when not set
+    Ref<AimController> aimController;  // beside the input when not set
+    Ref<Transform> playerBody;         // turned by the yaw; the nearest parent with a rigid body when not set
 
     float sensitivityX = 2;  // degrees per unit of look input
     float sensitivityY = 2;
-    float minimumY = -85;    // degrees, looking down
-    float maximumY = 85;     // degrees, looking up
-    float smoothSpeed = 0;   // 1/s at which the view follows the input; 0 follows at once
-    float recoilX = 0;       // degrees added to the yaw by weapon climb, fading
-    float recoilY = 0;       // degrees added to the pitch, fading
+    float minimumY = -85;          // degrees, looking down
+    float maximumY = 85;           // degrees, looking up
+    float smoothSpeed = 0;         // 1/s at which the view follows the input; 0 follows at once
+    float recoilX = 0;             // degrees added to the yaw by weapon climb, fading
+    float recoilY = 0;             // degrees added to the pitch, fading
     float recoilRecoveryRate = 6;  // 1/s
-    float rotationX = 0;     // target yaw
-    float rotationY = 0;     // target pitch, clamped
+    float rotationX = 0;           // target yaw
+    float rotationY = 0;           // target pitch, clamped
 
 private:
     void apply();

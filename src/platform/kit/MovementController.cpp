@@ -56,8 +56,7 @@ bool contains(const Collider& c, const glm::vec3& point) {
             const glm::vec3 half = static_cast<const BoxCollider&>(c).size * 0.5f;
             return std::fabs(local.x) <= half.x && std::fabs(local.y) <= half.y && std::fabs(local.z) <= half.z;
         }
-        case ColliderShape::Sphere:
-            return glm::length(local) <= static_cast<const SphereCollider&>(c).radius;
+        case ColliderShape::Sphere: return glm::length(local) <= static_cast<const SphereCollider&>(c).radius;
         case ColliderShape::Capsule: {
             const auto& cap = static_cast<const CapsuleCollider&>(c);
             const int axis = std::clamp(cap.direction, 0, 2);
@@ -450,8 +449,8 @@ void MovementController::updateLean(float dt) {
         const float side = mathf::sign(leanAmt);
         const glm::vec3 head = transform().position() + glm::vec3(0, cameraHeight, 0);
         RaycastHit hit;
-        if (physics(*this).raycast(head, flatUnit(transform().right()) * side, hit, leanDistance + kLeanProbeRadiusM,
-                                   kWorldMask)) {
+        if (physics(*this).raycast(
+                head, flatUnit(transform().right()) * side, hit, leanDistance + kLeanProbeRadiusM, kWorldMask)) {
             const float room = std::max(0.0f, hit.distance - kLeanProbeRadiusM - kLeanWallMarginM) / leanDistance;
             if (std::fabs(leanAmt) > room) leanAmt = side * room;
         }

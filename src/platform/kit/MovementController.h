@@ -44,27 +44,27 @@ public:
     Ref<Collider> leanCol;            // solid collider on leanObj, layer 20
 
     // Tuning (content may change any of them) ---------------------------------------------
-    float walkSpeed = 4.0f;         // m/s
-    float sprintSpeed = 6.5f;       // m/s
-    float crouchSpeed = 2.0f;       // m/s
-    float proneSpeed = 0.9f;        // m/s
+    float walkSpeed = 4.0f;    // m/s
+    float sprintSpeed = 6.5f;  // m/s
+    float crouchSpeed = 2.0f;  // m/s
+    float proneSpeed = 0.9f;   // m/s
     float backwardSpeedFactor = 0.8f;
-    float zoomSpeedFactor = 0.6f;   // while aiming down the sights
-    float groundAcceleration = 50;  // m/s^2 towards the wanted velocity on the ground
-    float airAcceleration = 6;      // m/s^2 in the air
-    float jumpSpeed = 4.8f;         // m/s upwards at take-off (about 1.2 m high)
-    float standingHeight = 1.8f;    // capsule, m
-    float crouchHeight = 1.2f;      // m
-    float proneHeight = 0.6f;       // m (no lower than the capsule's diameter)
-    float capsuleRadius = 0.3f;     // m, used when the capsule is made here
-    float crouchCameraHeight = 1.0f;  // m above the feet
-    float proneCameraHeight = 0.35f;  // m
-    float cameraEaseRate = 10;      // 1/s: share of the remaining camera height closed per second
+    float zoomSpeedFactor = 0.6f;       // while aiming down the sights
+    float groundAcceleration = 50;      // m/s^2 towards the wanted velocity on the ground
+    float airAcceleration = 6;          // m/s^2 in the air
+    float jumpSpeed = 4.8f;             // m/s upwards at take-off (about 1.2 m high)
+    float standingHeight = 1.8f;        // capsule, m
+    float crouchHeight = 1.2f;          // m
+    float proneHeight = 0.6f;           // m (no lower than the capsule's diameter)
+    float capsuleRadius = 0.3f;         // m, used when the capsule is made here
+    float crouchCameraHeight = 1.0f;    // m above the feet
+    float proneCameraHeight = 0.35f;    // m
+    float cameraEaseRate = 10;          // 1/s: share of the remaining camera height closed per second
     float groundCheckDistance = 0.08f;  // m below the feet that still counts as standing
-    float maxSlopeAngle = 50;       // degrees; steeper ground is a wall
-    float leanDistance = 0.45f;     // m sideways at full lean
-    float leanSpeed = 4;            // lean amount per second
-    float breathTime = 12;          // s under water before drowning
+    float maxSlopeAngle = 50;           // degrees; steeper ground is a wall
+    float leanDistance = 0.45f;         // m sideways at full lean
+    float leanSpeed = 4;                // lean amount per second
+    float breathTime = 12;              // s under water before drowning
 
     // State (read by the camera, the weapons and the player's vitals) ------------------------
     float inputX = 0;  // side input -1..1 (the game writes 0 on death)

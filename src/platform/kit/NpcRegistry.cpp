@@ -39,9 +39,7 @@ void NpcRegistry::Register(Ref<NpcRecord> npc) {
     Npcs.push_back(npc);
 }
 
-void NpcRegistry::Unregister(Ref<NpcRecord> npc) {
-    std::erase(Npcs, npc);
-}
+void NpcRegistry::Unregister(Ref<NpcRecord> npc) { std::erase(Npcs, npc); }
 
 void NpcRegistry::bindPlayer(GameObject* go) {
     boundPlayer_ = go;

@@ -24,9 +24,9 @@ public:
     // room away is a mistake worth hearing about.
     static constexpr float kSnapToMeshM = 1.0f;
 
-    TemplateRef npcTemplate;                 // the NPC to make; must carry an NpcRecord
-    std::vector<Ref<Transform>> spawnPoints; // used in turn; the spawner's own place when empty
-    Ref<WaypointGroup> waypointGroup;        // given to every NPC made
+    TemplateRef npcTemplate;                  // the NPC to make; must carry an NpcRecord
+    std::vector<Ref<Transform>> spawnPoints;  // used in turn; the spawner's own place when empty
+    Ref<WaypointGroup> waypointGroup;         // given to every NPC made
     int firstWaypoint = 1;
     bool walkOnPatrol = true;
     bool huntPlayer = false;

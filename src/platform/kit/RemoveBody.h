@@ -12,8 +12,8 @@ public:
 
     float bodyStayTime = 10;  // s of game time before removal starts
     bool sinkBody = false;
-    float sinkSpeed = 0.3f;   // m/s
-    float sinkTime = 3;       // s of sinking before it goes
+    float sinkSpeed = 0.3f;     // m/s
+    float sinkTime = 3;         // s of sinking before it goes
     bool removeParent = false;  // remove the parent object instead (a model under its rig)
     bool startOnEnable = true;  // count down from the first frame, and again after a reactivation
 

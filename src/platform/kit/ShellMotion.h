@@ -14,11 +14,11 @@ public:
 
     Ref<GameObject> playerObj;
     Ref<Rigidbody> playerRigidbody;
-    Ref<Rigidbody> shellRigidbody;   // own body when left empty
-    Ref<Transform> shellModel;       // the visible shell
-    Ref<GameObject> weaponObj;       // the weapon that fired it
+    Ref<Rigidbody> shellRigidbody;      // own body when left empty
+    Ref<Transform> shellModel;          // the visible shell
+    Ref<GameObject> weaponObj;          // the weapon that fired it
     Ref<Component> FPSPlayerComponent;  // the player's vitals, for behaviour that wants them
-    float shellDuration = 5;         // s of game time
+    float shellDuration = 5;            // s of game time
     bool launched = false;
 
     // Hands over the links and launches at once (the weapon's shell ejection calls this).

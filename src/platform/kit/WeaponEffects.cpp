@@ -42,7 +42,8 @@ void WeaponEffects::reflect(Reflection<WeaponEffects>& r) {
         return n;
     });
     r.op("ImpactEffects",
-         static_cast<void (WeaponEffects::*)(glm::vec3, glm::vec3, Ref<GameObject>, bool)>(&WeaponEffects::ImpactEffects));
+         static_cast<void (WeaponEffects::*)(glm::vec3, glm::vec3, Ref<GameObject>, bool)>(
+             &WeaponEffects::ImpactEffects));
     r.op("BulletMarks",
          static_cast<void (WeaponEffects::*)(glm::vec3, glm::vec3, Ref<GameObject>)>(&WeaponEffects::BulletMarks));
 }
@@ -59,8 +60,14 @@ void WeaponEffects::ImpactEffects(const HitRecord& hit, bool npcFired) {
     const TemplateRef* effect = &solidImpact;
     const SoundRef* sound = &solidSound;
     switch (surface) {
-        case Surface::Flesh: effect = &fleshImpact; sound = &fleshSound; break;
-        case Surface::Water: effect = &waterImpact; sound = &waterSound; break;
+        case Surface::Flesh:
+            effect = &fleshImpact;
+            sound = &fleshSound;
+            break;
+        case Surface::Water:
+            effect = &waterImpact;
+            sound = &waterSound;
+            break;
         case Surface::Solid: break;
     }
     spawnEffect(*this, *effect, hit.point, facing(hit.normal), impactLifetime);

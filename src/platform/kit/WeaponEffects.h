@@ -18,9 +18,9 @@ public:
     enum class Surface { Flesh, Water, Solid };
     static Surface surfaceOf(const GameObject* hitObject);
 
-    TemplateRef fleshImpact;   // blood
-    TemplateRef waterImpact;   // splash
-    TemplateRef solidImpact;   // dust and sparks
+    TemplateRef fleshImpact;  // blood
+    TemplateRef waterImpact;  // splash
+    TemplateRef solidImpact;  // dust and sparks
     SoundRef fleshSound, waterSound, solidSound;
     float impactVolume = 1;
     float impactLifetime = 2;  // s before an impact effect is removed

@@ -72,8 +72,8 @@ void WeaponPickup::PickUpItem(Ref<GameObject> user) {
     GameObject* inventory = inventoryOf(*user);
     GameObject* weapon = inventory ? weaponAt(*inventory, weaponNumber) : nullptr;
     if (!weapon) {
-        engineLog().warning(gameObject().path() + ": WeaponPickup: " + user->path() +
-                            " has no weapon " + std::to_string(weaponNumber) + " in a weapon inventory");
+        engineLog().warning(gameObject().path() + ": WeaponPickup: " + user->path() + " has no weapon " +
+                            std::to_string(weaponNumber) + " in a weapon inventory");
         return;
     }
     NamedField have("haveWeapon");

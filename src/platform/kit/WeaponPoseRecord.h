@@ -21,7 +21,7 @@ public:
     float weaponSprintYPosition = 0.0075f;
     float weaponSprintZPosition = 0;
     bool canZoom = true;
-    float zoomFOV = 55;           // degrees of vertical field of view while aiming
+    float zoomFOV = 55;            // degrees of vertical field of view while aiming
     float zoomSensitivity = 0.3f;  // look sensitivity factor while aiming
     float swayAmountUnzoomed = 1;
     float swayAmountZoomed = 1;

@@ -73,8 +73,7 @@ bool parsePath(const Json& doc, const std::string& label, PathData& out, std::st
     return true;
 }
 
-bool loadPathFile(const std::filesystem::path& contentDir, const std::string& name, PathData& out,
-                  std::string& error) {
+bool loadPathFile(const std::filesystem::path& contentDir, const std::string& name, PathData& out, std::string& error) {
     const std::string label = "paths/" + name + ".json";
     const std::filesystem::path file = contentDir / "paths" / (name + ".json");
     std::error_code ec;

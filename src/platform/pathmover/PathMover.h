@@ -28,8 +28,7 @@ struct PathData {
 // had. On an error `out` is unchanged and `error` is "LABEL: place: what is wrong".
 bool parsePath(const nlohmann::json& doc, const std::string& label, PathData& out, std::string& error);
 // content/paths/NAME.json under `contentDir`, labelled "paths/NAME.json".
-bool loadPathFile(const std::filesystem::path& contentDir, const std::string& name, PathData& out,
-                  std::string& error);
+bool loadPathFile(const std::filesystem::path& contentDir, const std::string& name, PathData& out, std::string& error);
 
 // Moves its object along a path when asked. The path comes from `path` (a content file) or, with
 // no file named, from the inline `points`, `speed`, `mode` and `faceAlongPath`. A bad path file is
@@ -44,10 +43,10 @@ class PathMover final : public Component {
 public:
     static void reflect(Reflection<PathMover>& r);
 
-    std::string path;                 // content/paths/NAME.json; empty: the inline path below
+    std::string path;  // content/paths/NAME.json; empty: the inline path below
     std::vector<glm::vec3> points;
-    float speed = 1;                  // metres per second
-    std::string mode = "once";        // "once" or "loop"
+    float speed = 1;            // metres per second
+    std::string mode = "once";  // "once" or "loop"
     bool faceAlongPath = true;
     bool moveOnStart = false;
     std::string endMessage;

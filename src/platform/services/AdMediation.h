@@ -30,8 +30,8 @@ namespace sr::services {
 // interstitial all the same, and leaves a loaded rewarded video loaded.
 class AdMediation final : public EngineService {
 public:
-    static constexpr int kPlacements = 6;          // placement indices 0..5
-    static constexpr float kVideoSeconds = 5.0f;   // length of the rewarded "video"
+    static constexpr int kPlacements = 6;         // placement indices 0..5
+    static constexpr float kVideoSeconds = 5.0f;  // length of the rewarded "video"
     static constexpr float kDefaultLoadSeconds = 2.0f;
 
     using Handler = std::function<void()>;

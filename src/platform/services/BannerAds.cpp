@@ -33,12 +33,13 @@ BannerId BannerAds::create(const std::string& adUnitId, AdSize size, int x, int 
     banners_.emplace(id, std::move(e));
     engine_.log().info("BannerAds: banner " + std::to_string(id) + " " + std::to_string(size.width) + "x" +
                        std::to_string(size.height) + " at " + std::to_string(x) + "," + std::to_string(y));
-    engine_.trace().event("ad", {{"request", "bigBannerCreate"},
-                                 {"banner", id},
-                                 {"width", size.width},
-                                 {"height", size.height},
-                                 {"x", x},
-                                 {"y", y}});
+    engine_.trace().event("ad",
+                          {{"request", "bigBannerCreate"},
+                           {"banner", id},
+                           {"width", size.width},
+                           {"height", size.height},
+                           {"x", x},
+                           {"y", y}});
     return id;
 }
 

@@ -30,8 +30,7 @@ public:
 
     // The bridge's form: a static method of a plug-in class by name. "showExitDialog" takes no
     // argument, "showToast" one; anything else is refused with an error naming the call.
-    void callStatic(const std::string& className, const std::string& method,
-                    const std::vector<std::string>& args = {});
+    void callStatic(const std::string& className, const std::string& method, const std::vector<std::string>& args = {});
 
     void showExitDialog();
     void showToast(const std::string& message);

@@ -65,8 +65,9 @@ std::string addressProblem(const std::string& url) {
     }
     const auto colon = url.find("://");
     std::string scheme = url.substr(0, colon == std::string::npos ? 0 : colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char ch) {
+        return static_cast<char>(std::tolower(ch));
+    });
     if (colon == std::string::npos || (scheme != "http" && scheme != "https")) {
         return "unsupported address: only http and https addresses are fetched";
     }
@@ -250,8 +251,9 @@ void WebRequests::finish(Transfer& t, const std::string& error) {
     curl_multi_remove_handle(multiOf(multi_), t.easy);
     curl_easy_cleanup(t.easy);
     // Last: this frees `t`.
-    transfers_.erase(std::find_if(transfers_.begin(), transfers_.end(),
-                                  [&t](const std::unique_ptr<Transfer>& p) { return p.get() == &t; }));
+    transfers_.erase(std::find_if(transfers_.begin(), transfers_.end(), [&t](const std::unique_ptr<Transfer>& p) {
+        return p.get() == &t;
+    }));
 }
 
 }  // namespace sr::services

@@ -75,7 +75,9 @@ TEST_F(ConsentDownloadTest, PlainTextReplacesTheBuiltInText) {
 
 TEST_F(ConsentDownloadTest, APageInsteadOfTextKeepsTheCurrentText) {
     for (const char* body : {"<html><body><div>Sign in to the hotel network</div></body></html>",
-                             "<p>Privacy</p>", "THE DIV OF POLICY", "plain words, then a <b>bold</b> one"}) {
+                             "<p>Privacy</p>",
+                             "THE DIV OF POLICY",
+                             "plain words, then a <b>bold</b> one"}) {
         server.route(kPath, 200, body);
         loadAndDownload();
         EXPECT_EQ(text("Consent/Panel/Policy"), Consent::kBuiltInPolicyText) << body;

@@ -117,8 +117,11 @@ TEST_F(ConsentTest, AnswersAreStoredAndStartTheMediationWithTheirConsent) {
         EXPECT_FALSE(object("Consent").activeSelf()) << c.op;
         EXPECT_EQ(engine.trace().count("ad", {{"request", "initialize"}, {"consent", c.consent}}), 1u) << c.op;
         EXPECT_EQ(engine.trace().count("ad", {{"request", "loadRewarded"}}), 0u) << "not before the success event";
-        const std::vector<std::string> lines = {"Consent Set to Status.", "InitEveryThingAfterConsent", c.status,
-                                                "Init with Value: " + std::to_string(c.stored), c.done};
+        const std::vector<std::string> lines = {"Consent Set to Status.",
+                                                "InitEveryThingAfterConsent",
+                                                c.status,
+                                                "Init with Value: " + std::to_string(c.stored),
+                                                c.done};
         for (const std::string& line : lines)
             EXPECT_TRUE(engine.log().contains("HostUtilities : " + line)) << c.op << ": " << line;
         stepFrames(1);

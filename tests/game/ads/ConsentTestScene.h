@@ -35,7 +35,10 @@ protected:
                         {"Heading", {{"ref", "Consent/Panel/Heading"}, {"component", "Text"}}}};
         json panel = {{"name", "Panel"},
                       {"children",
-                       {text("Heading", "Consent"), text("Policy", kSceneText), button("Accept"), button("Decline"),
+                       {text("Heading", "Consent"),
+                        text("Policy", kSceneText),
+                        button("Accept"),
+                        button("Decline"),
                         button("Privacy")}}};
         return json{{"objects", {{{"name", "Consent"}, {"components", {consent}}, {"children", {panel}}}}}};
     }

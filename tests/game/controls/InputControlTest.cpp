@@ -21,7 +21,8 @@ std::string inputScene(const std::string& extra = "", bool withPlayer = true, bo
              "sniperEnabled": {"ref": "Sniper"}}]},
         {"name": "Stick", "components": [{"type": "TouchJoystick"}]},
         {"name": "Rig", "components": [{"type": "RotateCamera", "RotationSpeed": 3, "OriginTransform": {"ref": "Rig"}}]},
-        {"name": "Sniper", "active": )" + std::string(sniperActive ? "true" : "false") + "}";
+        {"name": "Sniper", "active": )" +
+         std::string(sniperActive ? "true" : "false") + "}";
     if (!extra.empty()) s += "," + extra;
     return s + "]}";
 }
@@ -266,7 +267,9 @@ TEST_F(InputControlTest, ATouchPressIsSeenByItsReadersBeforeTheRecordRewritesIt)
     auto& reader = component<Scripted>("Reader");
     int updatesSeen = 0, fixedStepsSeen = 0;
     InputControl* record = &in();
-    reader.onUpdate = [&](Scripted&) { updatesSeen += record->selectWeap2Press && record->holsterPress && record->crouchHold; };
+    reader.onUpdate = [&](Scripted&) {
+        updatesSeen += record->selectWeap2Press && record->holsterPress && record->crouchHold;
+    };
     reader.onFixedUpdate = [&](Scripted&) { fixedStepsSeen += record->selectWeap2Press && record->holsterPress; };
 
     // Between frames, as the UI delivers a button press.
@@ -293,9 +296,15 @@ constexpr PulseCase kPulse[] = {{1, 1}, {2, 2}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, 
 TEST_F(InputControlTest, WeaponSelectionPulseTable) {
     loadInput();
     for (const auto& c : kPulse) {
-        bool* fields[] = {&in().selectWeap0Press, &in().selectWeap1Press, &in().selectWeap2Press,
-                          &in().selectWeap3Press, &in().selectWeap4Press, &in().selectWeap5Press,
-                          &in().selectWeap6Press, &in().selectWeap7Press, &in().selectWeap8Press,
+        bool* fields[] = {&in().selectWeap0Press,
+                          &in().selectWeap1Press,
+                          &in().selectWeap2Press,
+                          &in().selectWeap3Press,
+                          &in().selectWeap4Press,
+                          &in().selectWeap5Press,
+                          &in().selectWeap6Press,
+                          &in().selectWeap7Press,
+                          &in().selectWeap8Press,
                           &in().selectWeap9Press};
         for (bool* f : fields) *f = true;
         in().get_weapon(c.n);
@@ -315,9 +324,15 @@ TEST_F(InputControlTest, WeaponChangeButtonCyclesSecondaryMeleeAndPrimary) {
     for (int want : expected) {
         stepFrames(1);  // the previous pulse is gone
         in().change_weapon();
-        const bool presses[] = {in().selectWeap1Press, in().selectWeap2Press, in().selectWeap3Press,
-                                in().selectWeap4Press, in().selectWeap5Press, in().selectWeap6Press,
-                                in().selectWeap7Press, in().selectWeap8Press, in().selectWeap9Press};
+        const bool presses[] = {in().selectWeap1Press,
+                                in().selectWeap2Press,
+                                in().selectWeap3Press,
+                                in().selectWeap4Press,
+                                in().selectWeap5Press,
+                                in().selectWeap6Press,
+                                in().selectWeap7Press,
+                                in().selectWeap8Press,
+                                in().selectWeap9Press};
         for (int i = 1; i <= 9; ++i) EXPECT_EQ(presses[i - 1], i == want) << "press for " << want << ", field " << i;
     }
 }

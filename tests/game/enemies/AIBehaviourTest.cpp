@@ -13,7 +13,8 @@ namespace {
 using game::AI;
 
 constexpr const char* kNoNavmesh =
-    "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to navmesh.";
+    "<color=red>NPC can't find Navmesh:</color> Please bake Navmesh for this scene or reposition NPC closer to "
+    "navmesh.";
 
 class AIBehaviourTest : public AITest {
 protected:
@@ -23,9 +24,8 @@ protected:
             children.push_back({{"name", "P" + std::to_string(i)},
                                 {"transform", {{"position", {points[i].x, points[i].y, points[i].z}}}}});
         }
-        objects.push_back({{"name", "Route"},
-                           {"components", json::array({{{"type", "WaypointGroup"}}})},
-                           {"children", children}});
+        objects.push_back(
+            {{"name", "Route"}, {"components", json::array({{{"type", "WaypointGroup"}}})}, {"children", children}});
     }
     int waypointIndex(AI& npc) { return component<kit::WaypointGroup>("Route").indexOf(npc.curWayPoint.get()); }
     float fireLength(AI& npc) { return npc.AnimationComponent->state("Fire").length(); }
@@ -106,7 +106,8 @@ TEST_F(AIBehaviourTest, AWatchingRobberWalksBackToItsPostAndIdlesThere) {
 
 TEST_F(AIBehaviourTest, APatrolPingPongsAlongItsRoute) {
     addRoute({{-8, 0, 20}, {0, 0, 20}, {8, 0, 20}});
-    addRobber("Walker", {-8, 0, 20},
+    addRobber("Walker",
+              {-8, 0, 20},
               {{"factionNum", 2}, {"waypointGroup", {{"ref", "Route"}}}, {"walkSpeed", 4}, {"runSpeed", 4}});
     build();
     AI& npc = ai("Walker");
@@ -129,7 +130,8 @@ TEST_F(AIBehaviourTest, APatrolPingPongsAlongItsRoute) {
 
 TEST_F(AIBehaviourTest, APatrolOnceRouteEndsInAWatchAtItsLastWaypoint) {
     addRoute({{-8, 0, 20}, {0, 0, 20}, {8, 0, 20}});
-    addRobber("Walker", {-8, 0, 20},
+    addRobber("Walker",
+              {-8, 0, 20},
               {{"factionNum", 2}, {"waypointGroup", {{"ref", "Route"}}}, {"patrolOnce", true}, {"walkSpeed", 4}});
     build();
     AI& npc = ai("Walker");
@@ -144,7 +146,9 @@ TEST_F(AIBehaviourTest, APatrolOnceRouteEndsInAWatchAtItsLastWaypoint) {
 
 TEST_F(AIBehaviourTest, AOneWaypointRouteIsWalkedToAndWatched) {
     addRoute({{6, 0, 20}});
-    addRobber("Walker", {-6, 0, 20}, {{"factionNum", 2}, {"waypointGroup", {{"ref", "Route"}}}, {"runSpeed", 4}, {"walkSpeed", 4}});
+    addRobber("Walker",
+              {-6, 0, 20},
+              {{"factionNum", 2}, {"waypointGroup", {{"ref", "Route"}}}, {"runSpeed", 4}, {"walkSpeed", 4}});
     build();
     AI& npc = ai("Walker");
     runFor(1.1);
@@ -162,10 +166,18 @@ TEST_F(AIBehaviourTest, PickNextWaypointTurnsAtBothEnds) {
     build();
     AI& npc = ai("Walker");
     auto& route = component<kit::WaypointGroup>("Route");
-    struct Step { int from; bool backwardsBefore; int to; bool backwardsAfter; };
+    struct Step {
+        int from;
+        bool backwardsBefore;
+        int to;
+        bool backwardsAfter;
+    };
     constexpr Step kSteps[] = {
-        {0, false, 1, false}, {1, false, 2, false}, {2, false, 1, true},
-        {1, true, 0, true},   {0, true, 1, false},
+        {0, false, 1, false},
+        {1, false, 2, false},
+        {2, false, 1, true},
+        {1, true, 0, true},
+        {0, true, 1, false},
     };
     for (const Step& s : kSteps) {
         npc.countBackwards = s.backwardsBefore;
@@ -178,7 +190,8 @@ TEST_F(AIBehaviourTest, PickNextWaypointTurnsAtBothEnds) {
 TEST_F(AIBehaviourTest, AHeardPlayerIsSearchedForSixSecondsThenGivenUp) {
     // Heard at 5 m; the player then backs off beyond the listening radius but stays inside the
     // search radius, so the robber neither sees (gate closed) nor is alarmed.
-    addRobber("Guard", {0, 0, 5},
+    addRobber("Guard",
+              {0, 0, 5},
               {{"factionNum", 2}, {"listenRange", 6}, {"attackRange", 12}, {"shootRange", 3}, {"walkStepTime", 0.4}},
               180);
     build();
@@ -209,8 +222,10 @@ TEST_F(AIBehaviourTest, AHeardPlayerIsSearchedForSixSecondsThenGivenUp) {
 }
 
 TEST_F(AIBehaviourTest, AHunterChasesThePlayerFromSpawnAndNeverGivesUp) {
-    addRobber("Hunter", {0, 0, 25},
-              {{"factionNum", 1}, {"huntPlayer", true}, {"runSpeed", 5}, {"shootRange", 5}, {"listenRange", 6}}, 180);
+    addRobber("Hunter",
+              {0, 0, 25},
+              {{"factionNum", 1}, {"huntPlayer", true}, {"runSpeed", 5}, {"shootRange", 5}, {"listenRange", 6}},
+              180);
     build();
     AI& npc = ai("Hunter");
     runUntil(1.05);
@@ -260,8 +275,8 @@ TEST_F(AIBehaviourTest, InRangeTheRobberTurnsToFaceThePlayerThenShoots) {
 }
 
 TEST_F(AIBehaviourTest, ShotSequencesFollowTheFireClipAndTheDelays) {
-    addRobber("Guard", {0, 0, 3}, {{"factionNum", 2}, {"onceAgain", true}, {"once", true}, {"startShooting", true}},
-              180);
+    addRobber(
+        "Guard", {0, 0, 3}, {{"factionNum", 2}, {"onceAgain", true}, {"once", true}, {"startShooting", true}}, 180);
     build();
     AI& npc = ai("Guard");
     const float fire = fireLength(npc);
@@ -276,7 +291,8 @@ TEST_F(AIBehaviourTest, ShotSequencesFollowTheFireClipAndTheDelays) {
     }
     ASSERT_GE(shots.size(), 10u);
     // The gun fires `delayShootTime` into the sequence; the sequence lasts the clip, both delays and
-    // a random [0, 0.75] s; the next begins at the next physics step. Frame and physics-step rounding add up to 5 / 60 s.
+    // a random [0, 0.75] s; the next begins at the next physics step. Frame and physics-step rounding add up to 5 / 60
+    // s.
     const float shortest = 0.35f + fire + 0.35f;
     const float longest = shortest + 0.75f + 5.0f / 60;
     float spread = 0;
@@ -291,8 +307,12 @@ TEST_F(AIBehaviourTest, ShotSequencesFollowTheFireClipAndTheDelays) {
 
 TEST_F(AIBehaviourTest, FootstepsKeepTheirRhythmWhileWalkingAndStopAtRest) {
     addRoute({{-8, 0, 20}, {8, 0, 20}});
-    addRobber("Walker", {-8, 0, 20},
-              {{"factionNum", 2}, {"waypointGroup", {{"ref", "Route"}}}, {"walkSpeed", 2}, {"walkStepTime", 0.5},
+    addRobber("Walker",
+              {-8, 0, 20},
+              {{"factionNum", 2},
+               {"waypointGroup", {{"ref", "Route"}}},
+               {"walkSpeed", 2},
+               {"walkStepTime", 0.5},
                {"footSteps", json::array({{{"sound", "NpcStep"}}})}});
     build();
     AI& npc = ai("Walker");

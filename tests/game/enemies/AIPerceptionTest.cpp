@@ -31,7 +31,7 @@ struct SightCase {
     float distance;
     bool onceAgain;
     bool seen;
-    bool alarmed;       // startShooting afterwards
+    bool alarmed;  // startShooting afterwards
     bool sightBlocked;
 };
 constexpr SightCase kSight[] = {

@@ -15,11 +15,11 @@ protected:
     // A quiet robber 20 m from the player with a 3 m alert volume, and a neighbour 2 m from it.
     void buildPair(const json& neighbourFields, const json& neighbourExtra = json()) {
         json& quiet = addRobber("Quiet", {0, 0, 20}, {{"spawned", true}});
-        quiet["children"] = json::array({{{"name", "Alert"},
-                                          {"components", json::array({{{"type", "SphereCollider"},
-                                                                       {"radius", 3},
-                                                                       {"isTrigger", true}},
-                                                                      {{"type", "AlertPlayer"}}})}}});
+        quiet["children"] =
+            json::array({{{"name", "Alert"},
+                          {"components",
+                           json::array({{{"type", "SphereCollider"}, {"radius", 3}, {"isTrigger", true}},
+                                        {{"type", "AlertPlayer"}}})}}});
         json& other = addRobber("Neighbour", {2, 0, 20}, neighbourFields);
         if (!neighbourExtra.is_null()) other["components"].push_back(neighbourExtra);
         build();
@@ -74,13 +74,13 @@ TEST_F(AlertPlayerTest, ThePlayerAndNeighboursOutsideSetNothingOff) {
 TEST_F(AlertPlayerTest, AnAlarmRunsDownAChainOfRobbers) {
     // Three robbers 2.5 m apart, each with a 3 m volume; the first is alarmed.
     for (int i = 0; i < 3; ++i) {
-        json& npc = addRobber("R" + std::to_string(i), {2.5f * static_cast<float>(i), 0, 20},
+        json& npc = addRobber("R" + std::to_string(i),
+                              {2.5f * static_cast<float>(i), 0, 20},
                               {{"spawned", true}, {"startShooting", i == 0}});
         npc["children"] = json::array({{{"name", "Alert"},
-                                        {"components", json::array({{{"type", "SphereCollider"},
-                                                                     {"radius", 3},
-                                                                     {"isTrigger", true}},
-                                                                    {{"type", "AlertPlayer"}}})}}});
+                                        {"components",
+                                         json::array({{{"type", "SphereCollider"}, {"radius", 3}, {"isTrigger", true}},
+                                                      {{"type", "AlertPlayer"}}})}}});
     }
     build();
     stepFrames(10);

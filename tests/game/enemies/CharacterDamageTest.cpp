@@ -28,16 +28,18 @@ json robber(const std::string& name, float x, const json& damage = json::object(
                        {"dieSound", {{"sound", "CombatDie"}}},
                        {"gameHandlerScript", {{"ref", "GameHandler"}}}};
     if (damage.is_object()) damageJson.update(damage);
-    return {{"name", name},
-            {"layer", 13},
-            {"transform", {{"position", {x, 0, 0}}}},
-            {"components",
-             {{{"type", "Animation"},
-               {"playAutomatically", false},
-               {"clips", {{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}}, {{"clip", "Fire"}}, {{"clip", "Death_3"}}}}},
-              {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"height", 1.8}},
-              aiJson,
-              damageJson}}};
+    return {
+        {"name", name},
+        {"layer", 13},
+        {"transform", {{"position", {x, 0, 0}}}},
+        {"components",
+         {{{"type", "Animation"},
+           {"playAutomatically", false},
+           {"clips",
+            {{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}}, {{"clip", "Fire"}}, {{"clip", "Death_3"}}}}},
+          {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"height", 1.8}},
+          aiJson,
+          damageJson}}};
 }
 
 class CharacterDamageTest : public GameTest {
@@ -94,7 +96,7 @@ struct WoundCase {
     const char* name;
     std::vector<float> hits;  // by the player
     bool ignoreFriendlyFire;
-    const char* target;       // what the NPC is after afterwards
+    const char* target;  // what the NPC is after afterwards
     bool damaged, playerAttacked;
 };
 
@@ -247,9 +249,11 @@ TEST_F(CharacterDamageTest, OnlyTheStagedLevelCountsStageKills) {
 }
 
 TEST_F(CharacterDamageTest, TheDeadLeaveTheRegistryAndTheirSpawner) {
-    loadMission(5, 10,
-                json::array({robber("Robber0", 0, {}, {{"NPCSpawnerComponent", {{"ref", "Spawner"}}}}),
-                             robber("Placed", 3, {}, {{"spawned", false}, {"NPCSpawnerComponent", {{"ref", "Spawner"}}}})}));
+    loadMission(5,
+                10,
+                json::array(
+                    {robber("Robber0", 0, {}, {{"NPCSpawnerComponent", {{"ref", "Spawner"}}}}),
+                     robber("Placed", 3, {}, {{"spawned", false}, {"NPCSpawnerComponent", {{"ref", "Spawner"}}}})}));
     auto& registry = component<kit::NpcRegistry>("NPC Manager");
     auto& spawner = component<kit::NpcSpawner>("Spawner");
     spawner.spawnedNpcs = {&mind("Robber0"), &mind("Placed")};

@@ -28,19 +28,21 @@ json shooter(const std::string& name, float x, const json& gun = json::object())
                     {"firesnd", {{"sound", "CombatShot"}}},
                     {"muzzleFlash", {{"ref", name + "/Flash"}}}};
     gunJson.update(gun);
-    return {{"name", name},
-            {"layer", 13},
-            {"transform", {{"position", {x, 0, 0}}}},
-            {"children", {{{"name", "Flash"}, {"active", false}}}},
-            {"components",
-             {{{"type", "AudioSource"}},
-              {{"type", "Animation"},
-               {"playAutomatically", false},
-               {"clips", {{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}}, {{"clip", "Fire"}}, {{"clip", "Death_3"}}}}},
-              {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"height", 1.8}},
-              {{"type", "AI"}, {"spawned", true}},
-              gunJson,
-              {{"type", "CharacterDamage"}, {"gameHandlerScript", {{"ref", "GameHandler"}}}}}}};
+    return {
+        {"name", name},
+        {"layer", 13},
+        {"transform", {{"position", {x, 0, 0}}}},
+        {"children", {{{"name", "Flash"}, {"active", false}}}},
+        {"components",
+         {{{"type", "AudioSource"}},
+          {{"type", "Animation"},
+           {"playAutomatically", false},
+           {"clips",
+            {{{"clip", "Idle"}}, {{"clip", "Walk"}}, {{"clip", "Run"}}, {{"clip", "Fire"}}, {{"clip", "Death_3"}}}}},
+          {{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"height", 1.8}},
+          {{"type", "AI"}, {"spawned", true}},
+          gunJson,
+          {{"type", "CharacterDamage"}, {"gameHandlerScript", {{"ref", "GameHandler"}}}}}}};
 }
 
 // Something standing in the line of fire at `z` m down the range.
@@ -59,7 +61,8 @@ protected:
         json objects = {
             {{"name", "Main Camera"},
              {"tag", "MainCamera"},
-             {"components", {{{"type", "CameraKick"}, {"playerObj", {{"ref", "Player"}}}, {"weaponObj", {{"ref", "Weapons"}}}}}}},
+             {"components",
+              {{{"type", "CameraKick"}, {"playerObj", {{"ref", "Player"}}}, {"weaponObj", {{"ref", "Weapons"}}}}}}},
             {{"name", "Player"},
              {"tag", "Player"},
              {"layer", 11},
@@ -67,7 +70,8 @@ protected:
              {"components",
               {{{"type", "CapsuleCollider"}, {"center", {0, 0.9, 0}}, {"height", 1.8}},
                {{"type", "FPSPlayer"}, {"weaponObj", {{"ref", "Weapons"}}}}}}},
-            {{"name", "Weapons"}, {"components", {{{"type", "WeaponEffects"}, {"solidImpact", {{"template", "CombatDust"}}}}}}},
+            {{"name", "Weapons"},
+             {"components", {{{"type", "WeaponEffects"}, {"solidImpact", {{"template", "CombatDust"}}}}}}},
             {{"name", "Sound"}, {"components", {{{"type", "soundManagerGamePlay"}}}}},
             {{"name", "HUD"}, {"components", {{{"type", "uiHandler"}}}}},
             {{"name", "GameHandler"},
@@ -158,9 +162,12 @@ TEST_F(NPCAttackTest, ACrouchingPlayerIsAimedAtWhereItWasLastSeen) {
 }
 
 TEST_F(NPCAttackTest, AFailedMissionSparesThePlayersBodyButNotALeaningHead) {
-    loadRange(5, json::array({blocker("Lean", 20, 4, json::array({{{"type", "LeanColliderReceiver"}, {"playerObj", {{"ref", "Player"}}}}}))}));
+    loadRange(
+        5,
+        json::array({blocker(
+            "Lean", 20, 4, json::array({{{"type", "LeanColliderReceiver"}, {"playerObj", {{"ref", "Player"}}}}}))}));
     controller().isLevelFailed = true;
-    gun().Fire();  // fired before the gun notices the failure in its next frame
+    gun().Fire();                                   // fired before the gun notices the failure in its next frame
     EXPECT_LT(player().hitPoints, startHitPoints);  // through the lean collider
     EXPECT_EQ(objectsNamed("CombatDust"), 0);
 
@@ -171,9 +178,12 @@ TEST_F(NPCAttackTest, AFailedMissionSparesThePlayersBodyButNotALeaningHead) {
 }
 
 TEST_F(NPCAttackTest, APropTakesTheDamageShowsTheImpactAndIsPushed) {
-    loadRange(5, json::array({blocker("Bottle", 19, 4,
-                                      json::array({{{"type", "BreakableProp"}, {"hitPoints", 100}},
-                                                   {{"type", "Rigidbody"}, {"useGravity", false}}}))}));
+    loadRange(5,
+              json::array({blocker("Bottle",
+                                   19,
+                                   4,
+                                   json::array({{{"type", "BreakableProp"}, {"hitPoints", 100}},
+                                                {{"type", "Rigidbody"}, {"useGravity", false}}}))}));
     gun().Fire();
     EXPECT_FLOAT_EQ(component<kit::BreakableProp>("Bottle").hitPoints, 100 - gun().damageAmt);
     EXPECT_FLOAT_EQ(player().hitPoints, startHitPoints);
@@ -309,7 +319,7 @@ TEST_F(NPCAttackTest, OnAStealthLevelTheFirstShotFailsTheMissionAndEachRobberSho
         EXPECT_EQ(controller().once, stealth);  // the failure path has been taken
         EXPECT_EQ(engine.trace().count("cue", {{"sound", "heyStop"}}) - shouts, stealth ? 2u : 0u);
         EXPECT_LT(player().hitPoints, startHitPoints);  // the shots themselves still land
-        stepFrames(125);                      // the failure dialog comes 2 s later
+        stepFrames(125);                                // the failure dialog comes 2 s later
         EXPECT_EQ(traced("uiHandler.showLevelFailDialogue") - dialogs, stealth ? 1u : 0u);
     }
 }

@@ -52,7 +52,7 @@ protected:
 
 struct LockCase {
     const char* name;
-    int stored;  // -1: never written
+    int stored;       // -1: never written
     int firstMarked;  // 18: none
 };
 

@@ -18,7 +18,9 @@ protected:
             return json{{"name", name},
                         {"components", {{{"type", "AudioSource"}, {"clip", {{"sound", sound}}}, {"volume", 1}}}}};
         };
-        auto ref = [](const char* name) { return json{{"ref", std::string("Audio/") + name}, {"component", "AudioSource"}}; };
+        auto ref = [](const char* name) {
+            return json{{"ref", std::string("Audio/") + name}, {"component", "AudioSource"}};
+        };
         const json objects = {
             {{"name", "Audio"},
              {"components",

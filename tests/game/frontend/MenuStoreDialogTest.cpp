@@ -24,7 +24,8 @@ protected:
         };
         json store = hidden("Store");
         if (withAnimation) {
-            store["components"] = {{{"type", "Animation"}, {"clips", {{{"clip", "storeDialogueGone"}}}}, {"playAutomatically", false}}};
+            store["components"] = {
+                {{"type", "Animation"}, {"clips", {{{"clip", "storeDialogueGone"}}}}, {"playAutomatically", false}}};
         }
         store["children"] = json::array({hidden("ClosePressed")});
         const json objects = {
@@ -79,7 +80,8 @@ TEST_F(MenuStoreDialogTest, ADialogWithoutItsClipStillClosesOnTime) {
     build(false);
     menu().storeButtonUp();
     menu().closeButtonUp();
-    EXPECT_TRUE(engine.log().contains("Menu: mainMenuHandler.storeDialogue (Store) has no Animation to play \"storeDialogueGone\""));
+    EXPECT_TRUE(engine.log().contains(
+        "Menu: mainMenuHandler.storeDialogue (Store) has no Animation to play \"storeDialogueGone\""));
     stepFrames(16, 0.1);
     EXPECT_FALSE(shown("Store"));
 }

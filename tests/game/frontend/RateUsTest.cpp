@@ -33,11 +33,12 @@ protected:
                         {"neverButton", {{"ref", "RateUs/Dialog/Never2"}}},
                         {"rateNowButton2", {{"ref", "RateUs/OnDemand2"}}},
                         {"soundManager", {{"ref", "Audio"}, {"component", "soundManagerGamePlay"}}}};
-        json dialog = {{"name", "Dialog"},
-                       {"active", false},
-                       {"components", {{{"type", "Animation"}, {"clips", {{{"clip", "rateUsDownAnim"}}}},
-                                        {"playAutomatically", false}}}},
-                       {"children", {overlay("RateNow2"), overlay("NotNow2"), overlay("Never2")}}};
+        json dialog = {
+            {"name", "Dialog"},
+            {"active", false},
+            {"components",
+             {{{"type", "Animation"}, {"clips", {{{"clip", "rateUsDownAnim"}}}}, {"playAutomatically", false}}}},
+            {"children", {overlay("RateNow2"), overlay("NotNow2"), overlay("Never2")}}};
         json objects = {
             {{"name", "RateUs"}, {"components", {handler}}, {"children", {dialog, overlay("OnDemand2")}}},
             {{"name", "Audio"},

@@ -94,8 +94,12 @@ protected:
               {source("Click", "AudioCue"), source("Dialogue", "MissionCue"), source("Selection", "AudioMusic")}}},
             {{"name", "Guns"},
              {"children",
-              {plain("DefaultSniper", false), plain("SeekRifle", false), plain("Scar20", false),
-               plain("GunDefaultSniper", false), plain("GunSeekRifle", false), plain("GunScar20", false)}}},
+              {plain("DefaultSniper", false),
+               plain("SeekRifle", false),
+               plain("Scar20", false),
+               plain("GunDefaultSniper", false),
+               plain("GunSeekRifle", false),
+               plain("GunScar20", false)}}},
             {{"name", "Menu"},
              {"components", {{{"type", "Canvas"}}, rect()}},
              {"children",
@@ -214,12 +218,28 @@ TEST_F(ShopManagerTest, PagingShowsEachGunWithBuyOrSelectAndItsPrice) {
         {"next twice to gun 3", "NN", {}, false, 3, false, true, true, false, "3000"},
         {"next on the last page changes nothing", "NNN", {}, false, 3, false, true, true, false, "3000"},
         {"previous from gun 3", "NNP", {}, false, 2, true, true, true, false, "1500"},
-        {"previous back to gun 1 shows its price though it is owned", "NP", {}, false, 1, true, false, false, true,
+        {"previous back to gun 1 shows its price though it is owned",
+         "NP",
+         {},
+         false,
+         1,
+         true,
+         false,
+         false,
+         true,
          "100"},
         {"previous on the first page changes nothing", "P", {}, false, 1, true, false, false, true, "0"},
         {"an owned gun shows Select and still its price", "N", {}, true, 2, true, true, false, true, "1500"},
-        {"an upgraded gun keeps the Buy and Select of the gun before", "N", {{"Gun2Upgrade2", true}}, false, 2, true,
-         true, false, true, "1500"},
+        {"an upgraded gun keeps the Buy and Select of the gun before",
+         "N",
+         {{"Gun2Upgrade2", true}},
+         false,
+         2,
+         true,
+         true,
+         false,
+         true,
+         "1500"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,8 +310,10 @@ TEST_F(ShopManagerTest, TheBuyDialogOpensWithItsButtonsUnpressed) {
     build();
     open();
     pageTo(2);
-    for (const char* pressed : {"Menu/Shop/BuyDialogue/YesPressed", "Menu/Shop/BuyDialogue/NoPressed",
-                                "Menu/Shop/Purchased/OkPressed", "Menu/Shop/NotEnough/OkPressed"}) {
+    for (const char* pressed : {"Menu/Shop/BuyDialogue/YesPressed",
+                                "Menu/Shop/BuyDialogue/NoPressed",
+                                "Menu/Shop/Purchased/OkPressed",
+                                "Menu/Shop/NotEnough/OkPressed"}) {
         object(pressed).setActive(true);
     }
     shop().buyButtonDown();

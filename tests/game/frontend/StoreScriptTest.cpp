@@ -20,9 +20,16 @@ TEST(StoreBundleTest, TheLastCharacterOfTheOverlayNameSelectsTheBundle) {
         int packs;
     };
     const Case cases[] = {
-        {"Bundle1", 500, 1},   {"Bundle2", 1300, 3}, {"Bundle3", 3500, 8}, {"Bundle4", 5000, 12},
-        {"4", 5000, 12},       {"Pack21", 500, 1},   {"Bundle0", {}, 0},   {"Bundle5", {}, 0},
-        {"BundleFour", {}, 0}, {"", {}, 0},
+        {"Bundle1", 500, 1},
+        {"Bundle2", 1300, 3},
+        {"Bundle3", 3500, 8},
+        {"Bundle4", 5000, 12},
+        {"4", 5000, 12},
+        {"Pack21", 500, 1},
+        {"Bundle0", {}, 0},
+        {"Bundle5", {}, 0},
+        {"BundleFour", {}, 0},
+        {"", {}, 0},
     };
     for (const Case& c : cases) {
         const auto bundle = StoreScript::bundleFor(c.name);
@@ -86,8 +93,12 @@ protected:
                 {"active", false},
                 {"components", {rect(), animation("settingsAnim", "settingGoneAnim")}},
                 {"children",
-                 {plain("Bundle1", false), plain("Bundle2", false), plain("Bundle3", false), plain("Bundle4", false),
-                  plain("BundleX", false), plain("ClosePressed", false)}}},
+                 {plain("Bundle1", false),
+                  plain("Bundle2", false),
+                  plain("Bundle3", false),
+                  plain("Bundle4", false),
+                  plain("BundleX", false),
+                  plain("ClosePressed", false)}}},
                {{"name", "NotEnough"},
                 {"active", false},
                 {"components", {rect(), animation("HudDialogOpen", "notEnoughCoinsGone")}},
@@ -211,8 +222,9 @@ TEST_F(StoreScriptTest, AnOverlayNamedForNoBundleBuysNothingAndIsReported) {
     EXPECT_EQ(text("Store/Coins"), "10000");
     EXPECT_FALSE(shown("Store/NotEnough"));
     EXPECT_EQ(cues("buttonClicked"), 1u) << "it clicks as any press does";
-    EXPECT_TRUE(engine.log().contains("Store: StoreScript: the held bundle overlay \"Store/Packs/BundleX\" names no "
-                                      "bundle (its name must end in 1 to 4); nothing bought"));
+    EXPECT_TRUE(
+        engine.log().contains("Store: StoreScript: the held bundle overlay \"Store/Packs/BundleX\" names no "
+                              "bundle (its name must end in 1 to 4); nothing bought"));
     // A good press after it still works.
     press("Bundle2");
     EXPECT_EQ(storedPacks(), 6);

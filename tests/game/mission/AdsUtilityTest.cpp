@@ -78,9 +78,11 @@ TEST_F(AdsUtilityTest, TheExitAdAsksForTheExitDialogFirstAndCountsAsARequest) {
     std::vector<std::string> order;
     for (const auto& e : engine.trace().recorded()) {
         if (e["event"] == "device") order.push_back(e["request"]);
-        if (e["event"] == "ad" && e["request"] == "interstitial") order.push_back("interstitial " + e["placement"].dump());
+        if (e["event"] == "ad" && e["request"] == "interstitial")
+            order.push_back("interstitial " + e["placement"].dump());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"interstitial 1", "interstitial 3", "showExitDialog", "interstitial 0"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"interstitial 1", "interstitial 3", "showExitDialog", "interstitial 0"}));
 }
 
 TEST_F(AdsUtilityTest, TheSmallBannerShowsPlacementZeroAndHidesWithItsOwnLogLine) {
@@ -104,7 +106,7 @@ TEST_F(AdsUtilityTest, BigBannerGeometryFollowsTheScreenAndItsDensity) {
     } cases[] = {
         {1920, 1080, 480, Position::Right, {640, 360, 213, 163, 395, 114}},  // the worked example
         {1920, 1080, 480, Position::Left, {640, 360, 213, 163, 32, 114}},
-        {1280, 720, 0, Position::Right, {1280, 720, 426, 327, 790, 212}},   // no density: 160 dpi
+        {1280, 720, 0, Position::Right, {1280, 720, 426, 327, 790, 212}},  // no density: 160 dpi
         {1280, 720, -5, Position::Left, {1280, 720, 426, 327, 64, 212}},
         {1280, 720, 96, Position::Right, {2133, 1200, 711, 545, 1316, 343}},
         {1920, 1080, 480, static_cast<Position>(7), {640, 360, 213, 163, 0, 0}},
@@ -301,10 +303,11 @@ TEST_F(AdsUtilityTest, TheFeedbackMailAndTheStorePageOpenTheirAddresses) {
     engine.service<Application>().setUrlOpener([&](const std::string& url) { opened.push_back(url); });
     AdsUtility::sendFeedbackEmail(engine, "support@strongroom.example.org");
     AdsUtility::openRateApp(engine);
-    EXPECT_EQ(opened, (std::vector<std::string>{
-                          "mailto:support@strongroom.example.org?subject=Issues%20With%3A%20Strongroom%20Platform%3A%20"
-                          "Linux&body=Please%20Type%20Your%20Feedback%20Below",
-                          "https://play.google.com/store/apps/details?id=com.strongroom.game"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{
+                  "mailto:support@strongroom.example.org?subject=Issues%20With%3A%20Strongroom%20Platform%3A%20"
+                  "Linux&body=Please%20Type%20Your%20Feedback%20Below",
+                  "https://play.google.com/store/apps/details?id=com.strongroom.game"}));
 
     AdsUtility::sendFeedbackEmail(engine, "someone@x.org?cc=a b");  // the address is not escaped: refused
     EXPECT_EQ(opened.size(), 2u);

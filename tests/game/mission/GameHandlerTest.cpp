@@ -264,7 +264,8 @@ TEST_F(MissionStagesTest, SpecialLevelStartsOnStageZerosSpawnPoint) {
     gh().setSpecialLevel();
     EXPECT_TRUE(object("Stages").activeSelf());
     EXPECT_TRUE(object("Stages/Stage0").activeSelf());
-    expectNear(object("Player").transform().position(), object("Stages/Stage0/Spawn").transform().position(),
+    expectNear(object("Player").transform().position(),
+               object("Stages/Stage0/Spawn").transform().position(),
                "player on stage 0");
 }
 
@@ -366,7 +367,8 @@ TEST_F(MissionFailureTest, DeathShowsTheFailDialogAfterTwoSecondsAndAHostageShot
         int check;
         const char* dialog;
         double delay;
-    } cases[] = {{1, "uiHandler.showLevelFailDialogue", 2}, {0, "uiHandler.showHostageKilledDialogue", 4},
+    } cases[] = {{1, "uiHandler.showLevelFailDialogue", 2},
+                 {0, "uiHandler.showHostageKilledDialogue", 4},
                  {7, "uiHandler.showHostageKilledDialogue", 4}};
     for (const auto& c : cases) {
         loadMission(8);
@@ -467,7 +469,12 @@ TEST(MissionFormat, ToMinuteSecondsTable) {
     const struct {
         float time;
         const char* text;
-    } cases[] = {{65, "1 : 05"}, {600, "10 : 00"}, {135, "2 : 15"}, {59.9f, "0 : 59"}, {0, "0 : 00"}, {9.99f, "0 : 09"},
+    } cases[] = {{65, "1 : 05"},
+                 {600, "10 : 00"},
+                 {135, "2 : 15"},
+                 {59.9f, "0 : 59"},
+                 {0, "0 : 00"},
+                 {9.99f, "0 : 09"},
                  {3599, "59 : 59"}};
     for (const auto& c : cases) EXPECT_EQ(GameHandler::ToMinuteSeconds(c.time), c.text) << c.time;
 }

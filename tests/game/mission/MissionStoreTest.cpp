@@ -2,9 +2,9 @@
 
 #include "game/GameFixture.h"
 #include "game/mission/GameHandler.h"
+#include "game/mission/MissionTestScene.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/MyPlayerPrefs.h"
-#include "game/mission/MissionTestScene.h"
 
 namespace sr::test {
 namespace {
@@ -40,7 +40,7 @@ TEST_F(MissionStoreTest, AnUpdateReadsTheKeyAgainSoAnotherWriterIsNotLost) {
     Prefs& prefs = engine.prefs();
     prefs.setInt(MyPlayerPrefs::coins, 100);
     const int shown = prefs.getInt(MyPlayerPrefs::coins, 0);  // a screen's copy
-    prefs.setInt(MyPlayerPrefs::coins, 600);                   // the shop pays meanwhile
+    prefs.setInt(MyPlayerPrefs::coins, 600);                  // the shop pays meanwhile
     prefs.setInt(MyPlayerPrefs::coins, prefs.getInt(MyPlayerPrefs::coins, 0) + 400);
     EXPECT_EQ(prefs.getInt(MyPlayerPrefs::coins, 0), 1000);
     EXPECT_NE(shown + 400, 1000);

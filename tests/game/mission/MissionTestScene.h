@@ -17,9 +17,9 @@ namespace sr::test {
 struct MissionSceneOptions {
     std::vector<int> totals = std::vector<int>(18, 3);
     std::vector<int> stageTotals = {2, 2, 1};
-    std::string handlerExtra;  // more fields of the controller: `, "name": value`
-    std::string extraObjects;  // more objects, after the others in scene order
-    std::string playerExtra;   // more components of the player: `, {"type": ...}`
+    std::string handlerExtra;      // more fields of the controller: `, "name": value`
+    std::string extraObjects;      // more objects, after the others in scene order
+    std::string playerExtra;       // more components of the player: `, {"type": ...}`
     std::string cameraComponents;  // components of the camera: `"components": [...], `
 };
 
@@ -47,7 +47,8 @@ inline std::string missionScene(const MissionSceneOptions& o = {}) {
     }
     return R"({"objects": [
         {"name": "Mission", "components": [{"type": "GameHandler",
-            "totalCriminals": )" + jsonInts(o.totals) + R"(, "totalLevels": 18,
+            "totalCriminals": )" +
+           jsonInts(o.totals) + R"(, "totalLevels": 18,
             "levelObject": {"ref": "Levels"}, "playerObject": {"ref": "Player"},
             "fpsCamera": {"ref": "Player/Camera"}, "gunHandler": {"ref": "Player/Camera/Holder"},
             "uiHandlerScript": {"ref": "HUD"}, "soundHandler": {"ref": "Audio"},
@@ -59,7 +60,8 @@ inline std::string missionScene(const MissionSceneOptions& o = {}) {
             "CutsceneSwitch": {"ref": "Switch"}, "CriminalsLevel2": {"ref": "Robbers"})" +
            o.handlerExtra + R"(}]},
         {"name": "Levels", "transform": {"position": [100, 0, 50], "rotation": [0, 90, 0]}, "children": [
-            )" + levels + R"(]},
+            )" +
+           levels + R"(]},
         {"name": "Stages", "active": false, "transform": {"position": [-20, 3, 0], "rotation": [0, -90, 0]},
          "children": [
             {"name": "Stage0", "children": [{"name": "Spawn", "transform": {"position": [1, 0, 1]}}]},
@@ -67,9 +69,11 @@ inline std::string missionScene(const MissionSceneOptions& o = {}) {
                 {"name": "Spawn", "transform": {"position": [5, 0, 0], "rotation": [0, 45, 0]}}]},
             {"name": "Stage2", "active": false, "children": [
                 {"name": "Spawn", "transform": {"position": [9, 0, 0], "rotation": [0, 90, 0]}}]}]},
-        {"name": "Player", "components": [{"type": "Rigidbody", "isKinematic": true})" + o.playerExtra +
+        {"name": "Player", "components": [{"type": "Rigidbody", "isKinematic": true})" +
+           o.playerExtra +
            R"(], "children": [
-            {"name": "Camera", )" + o.cameraComponents + R"("transform": {"position": [0, 1.6, 0]}, "children": [
+            {"name": "Camera", )" +
+           o.cameraComponents + R"("transform": {"position": [0, 1.6, 0]}, "children": [
                 {"name": "Holder", "components": [{"type": "PlayerWeapons", "firstWeapon": 5}]}]}]},
         {"name": "HUD", "components": [{"type": "uiHandler",
             "ObjectiveDialogue": {"ref": "HUD/Objective"}, "loading": {"ref": "HUD/Loading"}}],

@@ -20,9 +20,16 @@ TEST(TimeScriptText, MinutesAndSecondsOrPlainSeconds) {
         const char* shown;
     };
     const Case cases[] = {
-        {90, true, "01:30"}, {89, true, "01:29"}, {65, true, "01:05"}, {30, true, "00:30"},
-        {29, true, "00:29"}, {0, true, "00:00"},  {600, true, "10:00"}, {90, false, "90"},
-        {7, false, "7"},     {0, false, "0"},
+        {90, true, "01:30"},
+        {89, true, "01:29"},
+        {65, true, "01:05"},
+        {30, true, "00:30"},
+        {29, true, "00:29"},
+        {0, true, "00:00"},
+        {600, true, "10:00"},
+        {90, false, "90"},
+        {7, false, "7"},
+        {0, false, "0"},
     };
     for (const Case& c : cases) EXPECT_EQ(TimeScript::displayText(c.left, c.mmSs), c.shown) << c.left;
 }

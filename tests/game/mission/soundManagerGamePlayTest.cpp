@@ -19,12 +19,29 @@ struct Player {
     bool music;
 };
 const Player kPlayers[] = {
-    {"MainMenuMusic", true}, {"SelectionScreenMusic", true}, {"letterTyping", false},
-    {"buttonClicked", false}, {"cutScene1", false}, {"levelComplete", false}, {"levelFail", false},
-    {"coinSound", false}, {"gp", true}, {"heyStop", false}, {"putYourGunDown", false},
-    {"iWillKillHim", false}, {"putGunDownOrIWillKill", false}, {"helpMe1", false}, {"helpMe2", false},
-    {"AreaCovered", false}, {"grabTheCash", false}, {"everyOneFreeze", false}, {"kickDoor", false},
-    {"activeAlarm", false}, {"lockerOpen", false}, {"neckGrab", false}, {"objDialogue", false},
+    {"MainMenuMusic", true},
+    {"SelectionScreenMusic", true},
+    {"letterTyping", false},
+    {"buttonClicked", false},
+    {"cutScene1", false},
+    {"levelComplete", false},
+    {"levelFail", false},
+    {"coinSound", false},
+    {"gp", true},
+    {"heyStop", false},
+    {"putYourGunDown", false},
+    {"iWillKillHim", false},
+    {"putGunDownOrIWillKill", false},
+    {"helpMe1", false},
+    {"helpMe2", false},
+    {"AreaCovered", false},
+    {"grabTheCash", false},
+    {"everyOneFreeze", false},
+    {"kickDoor", false},
+    {"activeAlarm", false},
+    {"lockerOpen", false},
+    {"neckGrab", false},
+    {"objDialogue", false},
 };
 
 // The audio object with one source per player under it (music on "AudioMusic", cues on
@@ -36,25 +53,24 @@ std::string audioScene(const std::vector<std::string>& unlinked = {}) {
                   {"uiHandlerScript", {{"ref", "HUD"}}}};
     json sources = json::array();
     for (const Player& p : kPlayers) {
-        sources.push_back({{"name", p.field},
-                           {"components",
-                            {{{"type", "AudioSource"}, {"clip", {{"sound", p.music ? "AudioMusic" : "AudioCue"}}}}}}});
+        sources.push_back(
+            {{"name", p.field},
+             {"components", {{{"type", "AudioSource"}, {"clip", {{"sound", p.music ? "AudioMusic" : "AudioCue"}}}}}}});
         if (std::find(unlinked.begin(), unlinked.end(), p.field) == unlinked.end()) {
             audio[p.field] = {{"ref", std::string("Audio/") + p.field}};
         }
     }
-    const json scene = {
-        {"objects",
-         {{{"name", "Mission"}, {"active", false}, {"components", {{{"type", "GameHandler"}}}}},
-          {{"name", "HUD"},
-           {"active", false},
-           {"components",
-            {{{"type", "uiHandler"},
-              {"PauseDialogue", {{"ref", "Pause"}}},
-              {"ObjectiveDialogue", {{"ref", "Objective"}}}}}}},
-          {{"name", "Pause"}, {"active", false}},
-          {{"name", "Objective"}, {"active", false}},
-          {{"name", "Audio"}, {"components", {audio}}, {"children", sources}}}}};
+    const json scene = {{"objects",
+                         {{{"name", "Mission"}, {"active", false}, {"components", {{{"type", "GameHandler"}}}}},
+                          {{"name", "HUD"},
+                           {"active", false},
+                           {"components",
+                            {{{"type", "uiHandler"},
+                              {"PauseDialogue", {{"ref", "Pause"}}},
+                              {"ObjectiveDialogue", {{"ref", "Objective"}}}}}}},
+                          {{"name", "Pause"}, {"active", false}},
+                          {{"name", "Objective"}, {"active", false}},
+                          {{"name", "Audio"}, {"components", {audio}}, {"children", sources}}}}};
     return scene.dump();
 }
 

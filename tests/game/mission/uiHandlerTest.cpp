@@ -97,7 +97,7 @@ TEST_F(HudTest, CoinsCountUpInStepsOfTwentyEveryTenthOfASecondAfterOneSecond) {
 TEST_F(HudTest, AnEndDialogFreezesThreeSecondsAfterItOpensUnlessOneOfItsOwnButtonsWasPressed) {
     struct Case {
         const char* name;
-        bool pressedBefore;  // a button of an earlier dialog (the objective's OK)
+        bool pressedBefore;   // a button of an earlier dialog (the objective's OK)
         bool continueWithin;  // the dialog's own rewarded continue within the 3 s
         float scaleAfter;
     };

@@ -107,8 +107,8 @@ TEST(PlayerRules, PainKickAngleTable) {
     struct Case {
         int drawn, expected;
     };
-    constexpr Case kCases[] = {{0, 0}, {1, 50}, {49, 50}, {50, 50}, {51, 51}, {100, 100},
-                               {-1, -50}, {-49, -50}, {-50, -50}, {-100, -100}};
+    constexpr Case kCases[] = {
+        {0, 0}, {1, 50}, {49, 50}, {50, 50}, {51, 51}, {100, 100}, {-1, -50}, {-49, -50}, {-50, -50}, {-100, -100}};
     for (const auto& c : kCases) EXPECT_EQ(game::painKickAngle(c.drawn), c.expected) << c.drawn;
 }
 
@@ -127,7 +127,8 @@ TEST(PlayerRules, PainKickBlendTable) {
         {"capped while aiming too", 50, true, 0.15f},
         {"negative damage never turns away", -5, false, 0},
     };
-    for (const auto& c : kCases) EXPECT_NEAR(game::painKickBlend(c.damage, 0.016f, c.zoomed), c.expected, 1e-6f) << c.name;
+    for (const auto& c : kCases)
+        EXPECT_NEAR(game::painKickBlend(c.damage, 0.016f, c.zoomed), c.expected, 1e-6f) << c.name;
 }
 
 // Start --------------------------------------------------------------------------------------------------
@@ -149,7 +150,8 @@ TEST_F(FPSPlayerTest, StartSetsFullHealthTheCrosshairAndTheQuietFade) {
     EXPECT_TRUE(physics(engine.scene()).getIgnoreLayerCollision(8, 9));
     EXPECT_FALSE(physics(engine.scene()).getIgnoreLayerCollision(11, 13));
     const auto fades = engine.scene().componentsOfType(typeInfoOf<kit::ScreenFade>());
-    for (Component* c : fades) EXPECT_FALSE(static_cast<kit::ScreenFade*>(c)->draw) << "the level fade never covers the view";
+    for (Component* c : fades)
+        EXPECT_FALSE(static_cast<kit::ScreenFade*>(c)->draw) << "the level fade never covers the view";
 }
 
 // Damage ---------------------------------------------------------------------------------------------------

@@ -27,8 +27,8 @@ using game::WeaponBehavior;
 
 constexpr const char* kHolder = "Player/CameraRig/MainCamera/Weapons";
 constexpr const char* kNames[] = {"Hands", "Pistol", "Rifle", "Shotgun"};
-constexpr double kSwitchWait = 0.25;   // past the 0.2 s lowering of the old weapon
-constexpr double kSwitchDone = 0.9;    // past the 0.87 s a switch runs
+constexpr double kSwitchWait = 0.25;  // past the 0.2 s lowering of the old weapon
+constexpr double kSwitchDone = 0.9;   // past the 0.87 s a switch runs
 
 struct Start {
     int level = 2;
@@ -64,7 +64,7 @@ protected:
         component<Animation>("Player/CameraRig/MainCamera").addClip("CameraSwitch");
         for (int i = 0; i < 4; ++i) {
             weaponObject(i).getComponent<Animation>()->addClip(weapon(i).PistolSprintAnim ? "PistolSprinting"
-                                                                                       : "RifleSprinting");
+                                                                                          : "RifleSprinting");
         }
         // The mission controller arms the inventory before it starts.
         auto& mission = component<game::GameHandler>("Mission");
@@ -231,9 +231,11 @@ TEST_F(InventoryTest, SelectionsThatDoNothing) {
         {"an unbought gun", &InputControl::selectWeap3Press, {}},
         {"the key of the current weapon", &InputControl::selectWeap1Press, {}},
         {"key 9 with four weapons", &InputControl::selectWeap9Press, {}},
-        {"a weapon lowered by the movement", &InputControl::selectWeap2Press,
+        {"a weapon lowered by the movement",
+         &InputControl::selectWeap2Press,
          [](InventoryTest& t) { t.walker().lowerGunForClimb = true; }},
-        {"holding an object", &InputControl::selectWeap2Press,
+        {"holding an object",
+         &InputControl::selectWeap2Press,
          [](InventoryTest& t) { t.walker().holdingObject = true; }},
     };
     for (const Case& c : cases) {

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/player/FPSPlayer.h"
-#include "platform/kit/AimController.h"
-#include "platform/kit/MovementController.h"
-#include "platform/kit/MouseLook.h"
 #include "game/player/WeaponBehaviorTestRange.h"
+#include "platform/kit/AimController.h"
+#include "platform/kit/MouseLook.h"
+#include "platform/kit/MovementController.h"
 
 namespace sr::test {
 namespace {
@@ -93,7 +93,8 @@ TEST_F(WeaponFireTest, AutomaticFireKeepsItsRateOnTheFrameGrid) {
             }
         }
         ASSERT_EQ(shotFrames.size(), 4u);
-        for (std::size_t i = 1; i < shotFrames.size(); ++i) EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], c.framesPerShot);
+        for (std::size_t i = 1; i < shotFrames.size(); ++i)
+            EXPECT_EQ(shotFrames[i] - shotFrames[i - 1], c.framesPerShot);
         EXPECT_EQ(shotsFired(before), 4);
         EXPECT_TRUE(weapon().shooting);
     }

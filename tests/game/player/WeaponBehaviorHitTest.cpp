@@ -17,21 +17,24 @@ namespace sr::test {
 namespace {
 
 using game::AI;
-using game::MyGameConstants;
 using game::CharacterDamage;
+using game::MyGameConstants;
 
-constexpr std::uint32_t kShotLayers = (1u << 0) | (1u << 1) | (1u << 9) | (1u << 10) | (1u << 13) | (1u << 18) |
-                                      (1u << 19) | (1u << 26) | (1u << 27);
+constexpr std::uint32_t kShotLayers =
+    (1u << 0) | (1u << 1) | (1u << 9) | (1u << 10) | (1u << 13) | (1u << 18) | (1u << 19) | (1u << 26) | (1u << 27);
 
 // A robber of the range: its animation player carries the death clip.
 Json robber(const std::string& name, int layer, float z, float hitPoints, const std::string& tag = "Flesh") {
-    return target(name, layer, z,
+    return target(name,
+                  layer,
+                  z,
                   Json::array({{{"type", "Animation"}, {"clips", {{{"clip", "Idle"}}, {{"clip", "Death_3"}}}}},
                                {{"type", "AI"}, {"attackRange", 10}, {"listenRange", 10}, {"shootRange", 5}},
                                {{"type", "CharacterDamage"},
                                 {"hitPoints", hitPoints},
                                 {"gameHandlerScript", {{"ref", "Mission"}, {"component", "GameHandler"}}}}}),
-                  tag, Json::array({1, 2, 0.5}));
+                  tag,
+                  Json::array({1, 2, 0.5}));
 }
 
 // A hostage: the collider on layer 26 under the animated body.
@@ -94,15 +97,20 @@ TEST_F(WeaponHitTest, EachLayerTakesTheHitItsWay) {
              EXPECT_FLOAT_EQ(mind("Arm").attackRange, 10);
              EXPECT_FALSE(object("Arm").getComponent<Animation>()->isPlaying("Death_3"));
          }},
-        {"a breakable prop on layer 1", Json::array({target("Bottle", 1, 10, {{{"type", "BreakableProp"}, {"hitPoints", 25}}})}),
+        {"a breakable prop on layer 1",
+         Json::array({target("Bottle", 1, 10, {{{"type", "BreakableProp"}, {"hitPoints", 25}}})}),
          [this] { EXPECT_FLOAT_EQ(component<kit::BreakableProp>("Bottle").hitPoints, 15); }},
-        {"the falling prop on layer 9 falls", Json::array({target("Apple", 9, 10, {{{"type", "FallingProp"}}})}),
+        {"the falling prop on layer 9 falls",
+         Json::array({target("Apple", 9, 10, {{{"type", "FallingProp"}}})}),
          [this] { EXPECT_TRUE(component<kit::FallingProp>("Apple").fallen); }},
-        {"a breakable prop on layer 19", Json::array({target("Screen", 19, 10, {{{"type", "BreakableProp"}, {"hitPoints", 25}}})}),
+        {"a breakable prop on layer 19",
+         Json::array({target("Screen", 19, 10, {{{"type", "BreakableProp"}, {"hitPoints", 25}}})}),
          [this] { EXPECT_FLOAT_EQ(component<kit::BreakableProp>("Screen").hitPoints, 15); }},
-        {"an explosive prop on layer 19", Json::array({target("Barrel", 19, 10, {{{"type", "ExplosiveProp"}, {"hitPoints", 30}}})}),
+        {"an explosive prop on layer 19",
+         Json::array({target("Barrel", 19, 10, {{{"type", "ExplosiveProp"}, {"hitPoints", 30}}})}),
          [this] { EXPECT_FLOAT_EQ(component<kit::ExplosiveProp>("Barrel").hitPoints, 20); }},
-        {"a mine on layer 19", Json::array({target("Mine", 19, 10, {{{"type", "MineProp"}, {"hitPoints", 30}}})}),
+        {"a mine on layer 19",
+         Json::array({target("Mine", 19, 10, {{{"type", "MineProp"}, {"hitPoints", 30}}})}),
          [this] { EXPECT_FLOAT_EQ(component<kit::MineProp>("Mine").hitPoints, 20); }},
         {"a breakable prop on a layer that is neither 1 nor 19 is left alone",
          Json::array({target("Vase", 0, 10, {{{"type", "BreakableProp"}, {"hitPoints", 25}}})}),
@@ -127,7 +135,8 @@ TEST_F(WeaponHitTest, ALooseBodyIsPushedAlongTheShotAndAPinnedOneIsNot) {
     // Standing on the floor, tall enough for the shot at eye height.
     Json crate = target("Crate", 0, 10, {{{"type", "Rigidbody"}, {"mass", 1}}}, "Untagged", {1, 3, 1});
     crate["transform"]["position"] = {0, 1.5, 10};
-    Json pinned = target("Pinned", 0, 10, {{{"type", "Rigidbody"}, {"mass", 1}, {"useGravity", false}}}, "Untagged", {1, 1, 1});
+    Json pinned =
+        target("Pinned", 0, 10, {{{"type", "Rigidbody"}, {"mass", 1}, {"useGravity", false}}}, "Untagged", {1, 1, 1});
     pinned["transform"]["position"] = {3, 1.62, 10};
     shootAt(Json::array({crate, pinned}), {{"force", 200}});
     stepFrames(3);
@@ -138,7 +147,8 @@ TEST_F(WeaponHitTest, ALooseBodyIsPushedAlongTheShotAndAPinnedOneIsNot) {
 
 TEST_F(WeaponHitTest, TheMaskDecidesWhatTheShotCanHit) {
     const std::uint32_t withoutRobbers = kShotLayers & ~(1u << 13);
-    shootAt(Json::array({robber("Robber", 13, 10, 100), target("Wall", 0, 20, Json::array())}), {{"bulletMask", withoutRobbers}});
+    shootAt(Json::array({robber("Robber", 13, 10, 100), target("Wall", 0, 20, Json::array())}),
+            {{"bulletMask", withoutRobbers}});
     EXPECT_FLOAT_EQ(health("Robber").hitPoints, 100);
     EXPECT_EQ(lastMark().parent(), &object("Wall")) << "the shot went on to the wall";
 }
@@ -166,7 +176,8 @@ TEST_F(WeaponHitTest, AShotgunBlastBleedsOnceButEveryPelletHurts) {
 
 TEST_F(WeaponHitTest, ABlastThatKillsCountsTheKillOnce) {
     MyGameConstants::currentLevel = 2;
-    shootAt(Json::array({robber("Robber", 13, 5, 50)}), {{"projectileCount", 8}, {"shotSpread", 0.02}, {"damage", 30}},
+    shootAt(Json::array({robber("Robber", 13, 5, 50)}),
+            {{"projectileCount", 8}, {"shotSpread", 0.02}, {"damage", 30}},
             {{"currentLevel", 2}});
     EXPECT_FLOAT_EQ(health("Robber").hitPoints, 0);
     EXPECT_TRUE(health("Robber").isDead());
@@ -214,10 +225,13 @@ TEST_F(WeaponHitTest, OnTheRescueLevelTheWatchingRobberFiresBeforeTheMissionFail
         MyGameConstants::currentLevel = c.level;
         const Json criminal = {{"name", "Criminal"},
                                {"transform", {{"position", {5, 0, 10}}}},
-                               {"components", Json::array({{{"type", "Animation"},
-                                                            {"clip", {{"clip", "Idle"}}},
-                                                            {"clips", {{{"clip", "Idle"}}, {{"clip", "Fire"}}}}}})}};
-        shootAt(Json::array({hostage(10), criminal}), Json::object(), {{"currentLevel", c.level}, {"criminal", {{"ref", "Criminal"}}}});
+                               {"components",
+                                Json::array({{{"type", "Animation"},
+                                              {"clip", {{"clip", "Idle"}}},
+                                              {"clips", {{{"clip", "Idle"}}, {{"clip", "Fire"}}}}}})}};
+        shootAt(Json::array({hostage(10), criminal}),
+                Json::object(),
+                {{"currentLevel", c.level}, {"criminal", {{"ref", "Criminal"}}}});
         EXPECT_EQ(object("Criminal").getComponent<Animation>()->isPlaying("Fire"), c.robberFires);
         EXPECT_TRUE(mission().isInvoking("hostageShot")) << "the hostage-killed dialog follows";
     }

@@ -30,8 +30,9 @@ RangeSetup reloadRange(const Json& weapon = Json::object(), Json mission = Json:
     setup.scenery = Json::array({
         {{"name", "AmmoHud"},
          {"components", {{{"type", "AmmoText"}}}},
-         {"children", {{{"name", "Bullets"}, {"components", {{{"type", "Text"}}}}},
-                       {{"name", "Reserve"}, {"components", {{{"type", "Text"}}}}}}}},
+         {"children",
+          {{{"name", "Bullets"}, {"components", {{{"type", "Text"}}}}},
+           {{"name", "Reserve"}, {"components", {{{"type", "Text"}}}}}}}},
         {{"name", "MagazineCount"}, {"components", {{{"type", "Text"}}}}},
     });
     return setup;
@@ -127,7 +128,9 @@ TEST_F(WeaponReloadTest, TheReloadInputIsRefusedButAlwaysTaken) {
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);
         // A semi-automatic with a long rate, so the held trigger fires once and then only waits.
-        const Json fields = {{"bulletsLeft", c.bulletsLeft}, {"semiAuto", true}, {"bulletsToReload", c.bulletsToReload}};
+        const Json fields = {{"bulletsLeft", c.bulletsLeft},
+                             {"semiAuto", true},
+                             {"bulletsToReload", c.bulletsToReload}};
         loadRange(reloadRange(fields, {{"ammo", c.reserve}}));
         if (c.pastLoadGuard) passLoadGuard();
         if (c.fireHeld) {

@@ -24,9 +24,9 @@ inline Json weaponRangeScene() {
 }
 
 struct RangeSetup {
-    Json weapon = Json::object();   // WeaponBehavior fields over the range's own
-    Json mission = Json::object();  // GameHandler fields
-    Json scenery = Json::array();   // more objects
+    Json weapon = Json::object();        // WeaponBehavior fields over the range's own
+    Json mission = Json::object();       // GameHandler fields
+    Json scenery = Json::array();        // more objects
     Json gunComponents = Json::array();  // more components on the weapon's object
     Json gunChildren = Json::array();    // objects under the weapon (its model, muzzle, ejection port)
     Json clips = Json::object();         // object path -> names of stand-in clips its Animation plays

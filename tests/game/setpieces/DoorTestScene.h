@@ -22,8 +22,7 @@ protected:
     void build(nlohmann::json piece, nlohmann::json extra = nlohmann::json::array()) {
         using nlohmann::json;
         auto source = [](const char* name, const char* sound) {
-            return json{{"name", name},
-                        {"components", {{{"type", "AudioSource"}, {"clip", {{"sound", sound}}}}}}};
+            return json{{"name", name}, {"components", {{{"type", "AudioSource"}, {"clip", {{"sound", sound}}}}}}};
         };
         auto hidden = [](const char* name) { return json{{"name", name}, {"active", false}}; };
         json objects = {
@@ -39,7 +38,9 @@ protected:
                 {"lockerOpen", {{"ref", "Audio/lockerOpen"}}},
                 {"kickDoor", {{"ref", "Audio/kickDoor"}}}}}},
              {"children",
-              {source("gp", "AudioMusic"), source("neckGrab", "AudioCue"), source("lockerOpen", "AudioCue"),
+              {source("gp", "AudioMusic"),
+               source("neckGrab", "AudioCue"),
+               source("lockerOpen", "AudioCue"),
                source("kickDoor", "AudioCue")}}},
             {{"name", "Player"},
              {"tag", "Player"},
@@ -48,8 +49,7 @@ protected:
               {{{"type", "Rigidbody"}, {"useGravity", false}},
                {{"type", "CapsuleCollider"}, {"radius", 0.4}, {"height", 1.8}}}}},
             {{"name", "Volume"},
-             {"components",
-              {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 3, 3}}}, std::move(piece)}}},
+             {"components", {{{"type", "BoxCollider"}, {"isTrigger", true}, {"size", {3, 3, 3}}}, std::move(piece)}}},
             hidden("Image"),
             hidden("CutScene"),
             {{"name", "Criminal"}},

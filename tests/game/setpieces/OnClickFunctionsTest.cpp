@@ -52,9 +52,9 @@ TEST_F(PuzzleVaultTest, WheelsCountUpWithoutWrappingAndLockOnlyOnTheirDigit) {
         int counter;
     };
     const Case cases[] = {
-        {"TextBox2", 0, 1, true, "0", 1},   // a 0 digit locks on the first tap
+        {"TextBox2", 0, 1, true, "0", 1},  // a 0 digit locks on the first tap
         {"TextBox1", 4, 4, false, "3", 4},
-        {"TextBox1", 4, 5, true, "4", 5},   // the fifth tap shows 4
+        {"TextBox1", 4, 5, true, "4", 5},  // the fifth tap shows 4
         {"TextBox4", 9, 10, true, "9", 10},
         {"Spare", 0, 12, false, "11", 12},  // not a digit position: counts past 9, never 0 again
     };

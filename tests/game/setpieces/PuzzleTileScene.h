@@ -20,9 +20,10 @@ protected:
         auto tile = [&](const char* name, float angle) {
             return json{{"name", name},
                         {"transform", {{"rotation", {0, 0, angle}}}},
-                        {"components", {{{"type", "Button"}}, {{"type", type}, {"BoxPuzzleCanvas", {{"ref", "Tiles"}}}}}},
-                        {"children", {part("Plain0", true), part("Plain1", true), part("Solved0", false),
-                                      part("Solved1", false)}}};
+                        {"components",
+                         {{{"type", "Button"}}, {{"type", type}, {"BoxPuzzleCanvas", {{"ref", "Tiles"}}}}}},
+                        {"children",
+                         {part("Plain0", true), part("Plain1", true), part("Solved0", false), part("Solved1", false)}}};
         };
         json objects = {
             {{"name", "Mission"}, {"components", {{{"type", "GameHandler"}}}}},

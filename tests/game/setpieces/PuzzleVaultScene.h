@@ -24,8 +24,7 @@ protected:
         auto wheel = [&](const std::string& name) {
             return json{{"name", name},
                         {"components",
-                         {{{"type", "Button"}},
-                          {{"type", "OnClickFunctions"}, {"CodeGenerator", {{"ref", "Panel"}}}}}},
+                         {{{"type", "Button"}}, {{"type", "OnClickFunctions"}, {"CodeGenerator", {{"ref", "Panel"}}}}}},
                         {"children", {label()}}};
         };
         json objects = {
@@ -34,7 +33,8 @@ protected:
              {"components", {{{"type", "RandomNumberGenerated"}, {"RandomNumArray", {0, 0, 0, 0}}}}},
              {"children", {label()}}},
             {{"name", "Panel"},
-             {"children", {wheel("TextBox1"), wheel("TextBox2"), wheel("TextBox3"), wheel("TextBox4"), wheel("Spare")}}},
+             {"children",
+              {wheel("TextBox1"), wheel("TextBox2"), wheel("TextBox3"), wheel("TextBox4"), wheel("Spare")}}},
         };
         load(json{{"objects", objects}}.dump());
         stepFrames(1);

@@ -15,7 +15,8 @@ protected:
             {"name": "AlarmCut", "active": false, "components": [
                 {"type": "Animation", "clip": {"clip": "AlarmCutScene"},
                  "clips": [{"clip": "AlarmCutScene"}]},
-                {"type": "alarmAnimationHandler", "alarmDoor": {"ref": ")" + door + R"("},
+                {"type": "alarmAnimationHandler", "alarmDoor": {"ref": ")" +
+                         door + R"("},
                  "gameHandlerScript": {"ref": "Mission"}, "cam1": {"ref": "Cam1"}, "cam2": {"ref": "Cam2"},
                  "alarmBox1": {"ref": "Box1"}, "alarmBox2": {"ref": "Box2"}}]},
             {"name": "AlarmDoor", "components": [{"type": "Animation", "playAutomatically": false,
@@ -70,8 +71,7 @@ TEST_F(AlarmSequenceTest, ADoorWithoutClipsIsReportedAndTheSequenceGoesOn) {
     for (int i = 0; i < 11; ++i) kill();
     playCutScene();
     run(2.5);
-    EXPECT_TRUE(
-        engine.log().contains("AlarmCut: alarmAnimationHandler.openAlarmDoor: alarmDoor has no Animation"));
+    EXPECT_TRUE(engine.log().contains("AlarmCut: alarmAnimationHandler.openAlarmDoor: alarmDoor has no Animation"));
     EXPECT_TRUE(active("Cam1"));
     EXPECT_EQ(completeDialogs(), 1u);
 }

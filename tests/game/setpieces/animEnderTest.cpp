@@ -16,8 +16,7 @@ protected:
             return json{{"name", "Rig" + std::to_string(i)},
                         {"active", i == activeRig},
                         {"children",
-                         {{{"name", "Arms"},
-                           {"children", {{{"name", "P0"}}, {{"name", "P1"}}, {{"name", "P2"}}}}}}}};
+                         {{{"name", "Arms"}, {"children", {{{"name", "P0"}}, {{"name", "P1"}}, {{"name", "P2"}}}}}}}};
         };
         DoorTest::build({{"type", "Scripted"}},
                         json::array({

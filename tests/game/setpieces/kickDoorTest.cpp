@@ -14,7 +14,8 @@ protected:
             {"name": "Bare"},
             {"name": "Kick", "components": [
                 {"type": "Animation", "clip": {"clip": "DoorKick"}, "clips": [{"clip": "DoorKick"}]},
-                {"type": "kickDoor", "dooor": {"ref": ")" + door + R"("}}]}]})");
+                {"type": "kickDoor", "dooor": {"ref": ")" +
+             door + R"("}}]}]})");
     }
 };
 

@@ -9,11 +9,13 @@ class AlarmRoomTest : public GameTest {
 protected:
     void build(const std::string& flags, const std::string& walkerTag = "Player") {
         load(R"({"objects": [
-            {"name": "Walker", "tag": ")" + walkerTag + R"(", "transform": {"position": [0, 0, -10]},
+            {"name": "Walker", "tag": ")" +
+             walkerTag + R"(", "transform": {"position": [0, 0, -10]},
              "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "CapsuleCollider"}]},
             {"name": "Door", "components": [{"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3]},
                 {"type": "roomHandler", "room1": {"ref": "R1"}, "room2": {"ref": "R2"},
-                 "room3": {"ref": "R3"}, "room4": {"ref": "R4"})" + flags + R"(}]},
+                 "room3": {"ref": "R3"}, "room4": {"ref": "R4"})" +
+             flags + R"(}]},
             {"name": "R1", "active": false}, {"name": "R2", "active": false},
             {"name": "R3", "active": false}, {"name": "R4", "active": false}]})");
         stepFrames(1);
@@ -34,8 +36,10 @@ TEST_F(AlarmRoomTest, ThePlayerRevealsTheFirstFlaggedRoomOnly) {
         const char* flags;
         const char* shown;
     };
-    for (const Case& c : {Case{"", ""}, Case{R"(, "Room1": true, "Room4": true)", "R1"},
-                          Case{R"(, "Room2": true, "Room3": true)", "R2"}, Case{R"(, "Room3": true)", "R3"},
+    for (const Case& c : {Case{"", ""},
+                          Case{R"(, "Room1": true, "Room4": true)", "R1"},
+                          Case{R"(, "Room2": true, "Room3": true)", "R2"},
+                          Case{R"(, "Room3": true)", "R3"},
                           Case{R"(, "Room4": true)", "R4"}}) {
         SCOPED_TRACE(c.flags);
         build(c.flags);

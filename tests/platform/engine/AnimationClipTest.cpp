@@ -26,44 +26,53 @@ TEST(AnimationClipFile, ReportsEachMistakeWithTheFileAndThePlace) {
     const Case cases[] = {
         {"not an object", R"([1])", "clips/Test.json: expected an object {\"length\": ...}, got [1]"},
         {"no length", R"({})", "clips/Test.json: a clip needs a \"length\""},
-        {"length not a number", R"({"length": "long"})",
-         "clips/Test.json: length: expected a number, got \"long\""},
+        {"length not a number", R"({"length": "long"})", "clips/Test.json: length: expected a number, got \"long\""},
         {"length zero", R"({"length": 0})", "clips/Test.json: length: expected a number above 0, got 0"},
         {"length just above zero", R"({"length": 0.001})", ""},
         {"unknown key", R"({"length": 1, "loop": true})", "clips/Test.json: unknown key \"loop\""},
-        {"bad wrap mode", R"({"length": 1, "wrapMode": "bounce"})",
+        {"bad wrap mode",
+         R"({"length": 1, "wrapMode": "bounce"})",
          "clips/Test.json: wrapMode: expected \"once\", \"loop\", \"pingPong\" or \"clampForever\", got "
          "\"bounce\""},
-        {"events not a list", R"({"length": 1, "events": {}})",
-         "clips/Test.json: events: expected an array, got {}"},
-        {"event without time", R"({"length": 1, "events": [{"op": "a"}]})",
+        {"events not a list", R"({"length": 1, "events": {}})", "clips/Test.json: events: expected an array, got {}"},
+        {"event without time",
+         R"({"length": 1, "events": [{"op": "a"}]})",
          "clips/Test.json: events[0]: an event needs a \"time\""},
-        {"event without op", R"({"length": 1, "events": [{"time": 0}]})",
+        {"event without op",
+         R"({"length": 1, "events": [{"time": 0}]})",
          "clips/Test.json: events[0]: an event needs an \"op\""},
         {"event time a word",
          R"({"length": 1, "events": [{"time": 0, "op": "a"}, {"time": "x", "op": "b"}]})",
          "clips/Test.json: events[1].time: expected a number, got \"x\""},
-        {"event just below 0", R"({"length": 1, "events": [{"time": -0.001, "op": "a"}]})",
+        {"event just below 0",
+         R"({"length": 1, "events": [{"time": -0.001, "op": "a"}]})",
          "clips/Test.json: events[0].time: -0.001 is outside the clip (0 to 1)"},
         {"event at 0", R"({"length": 1, "events": [{"time": 0, "op": "a"}]})", ""},
         {"event at the length", R"({"length": 1.5, "events": [{"time": 1.5, "op": "a"}]})", ""},
-        {"event just past the length", R"({"length": 1.5, "events": [{"time": 1.501, "op": "a"}]})",
+        {"event just past the length",
+         R"({"length": 1.5, "events": [{"time": 1.501, "op": "a"}]})",
          "clips/Test.json: events[0].time: 1.501 is outside the clip (0 to 1.5)"},
-        {"empty op", R"({"length": 1, "events": [{"time": 0, "op": ""}]})",
+        {"empty op",
+         R"({"length": 1, "events": [{"time": 0, "op": ""}]})",
          "clips/Test.json: events[0].op: expected an operation name, got \"\""},
-        {"argument an object", R"({"length": 1, "events": [{"time": 0, "op": "a", "arg": {}}]})",
+        {"argument an object",
+         R"({"length": 1, "events": [{"time": 0, "op": "a", "arg": {}}]})",
          "clips/Test.json: events[0].arg: expected a number, a string, true or false, got {}"},
-        {"unknown event key", R"({"length": 1, "events": [{"time": 0, "op": "a", "when": 1}]})",
+        {"unknown event key",
+         R"({"length": 1, "events": [{"time": 0, "op": "a", "when": 1}]})",
          "clips/Test.json: events[0]: unknown key \"when\""},
-        {"curve without property", R"({"length": 1, "curves": [{"keys": [[0, 0, 0, 0]]}]})",
+        {"curve without property",
+         R"({"length": 1, "curves": [{"keys": [[0, 0, 0, 0]]}]})",
          "clips/Test.json: curves[0]: a curve needs a \"property\""},
         {"curve of an unknown property",
          R"({"length": 1, "curves": [{"property": "colour", "keys": [[0, 0, 0, 0]]}]})",
          "clips/Test.json: curves[0].property: expected \"position\", \"rotation\" or \"scale\", got "
          "\"colour\""},
-        {"curve without keys", R"({"length": 1, "curves": [{"property": "scale", "keys": []}]})",
+        {"curve without keys",
+         R"({"length": 1, "curves": [{"property": "scale", "keys": []}]})",
          "clips/Test.json: curves[0].keys: expected a list of keys [time, x, y, z], got []"},
-        {"key of three numbers", R"({"length": 1, "curves": [{"property": "scale", "keys": [[0, 1, 1]]}]})",
+        {"key of three numbers",
+         R"({"length": 1, "curves": [{"property": "scale", "keys": [[0, 1, 1]]}]})",
          "clips/Test.json: curves[0].keys[0]: expected [time, x, y, z], got [0,1,1]"},
         {"key past the length",
          R"({"length": 1, "curves": [{"property": "scale", "keys": [[0, 1, 1, 1], [1.25, 1, 1, 1]]}]})",
@@ -99,7 +108,9 @@ TEST(AnimationClipFile, ReadsEventsInTimeOrderAndRotationKeysAsDegrees) {
         "events": [{"time": 1.5, "op": "late"}, {"time": 0.5, "op": "early", "arg": 3},
                    {"time": 1.5, "op": "lateToo", "arg": "x"}, {"time": 0.5, "op": "earlyToo", "arg": 0.25}],
         "curves": [{"path": "Arm/Hand", "property": "rotation", "keys": [[0, 0, 0, 0], [2, 0, 90, 0]]}]})"),
-                                         "Wave", "clips/Wave.json", errors);
+                                         "Wave",
+                                         "clips/Wave.json",
+                                         errors);
     ASSERT_TRUE(clip) << errors.front();
     EXPECT_EQ(clip->name, "Wave");
     EXPECT_EQ(clip->wrapMode, WrapMode::PingPong);
@@ -125,10 +136,14 @@ TEST(AnimationClipFile, CurvesHoldTheirEndKeysAndInterpolateBetween) {
         glm::vec3 expected;
     };
     const Case cases[] = {
-        {"before the first key", 0.25f, {0, 0, 0}},     {"at the first key", 0.5f, {0, 0, 0}},
-        {"just after the first key", 0.55f, {1, 0, 0}}, {"halfway", 0.75f, {5, 0, 0}},
-        {"at a middle key", 1.0f, {10, 0, 0}},          {"in the second segment", 1.5f, {10, 10, 0}},
-        {"at the last key", 2.0f, {10, 20, 0}},         {"past the last key", 3.0f, {10, 20, 0}},
+        {"before the first key", 0.25f, {0, 0, 0}},
+        {"at the first key", 0.5f, {0, 0, 0}},
+        {"just after the first key", 0.55f, {1, 0, 0}},
+        {"halfway", 0.75f, {5, 0, 0}},
+        {"at a middle key", 1.0f, {10, 0, 0}},
+        {"in the second segment", 1.5f, {10, 10, 0}},
+        {"at the last key", 2.0f, {10, 20, 0}},
+        {"past the last key", 3.0f, {10, 20, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,11 +206,9 @@ TEST_F(ClipLibraryTest, AComponentWrapModeFieldReadsNamesAndRefusesOthers) {
     engine.registry().add<Holder>("Holder");
     load(R"([{"name": "A", "components": [{"type": "Holder", "mode": "clampForever"}]}])");
     EXPECT_EQ(component<Holder>("A").mode, WrapMode::ClampForever);
-    const auto errors =
-        loadWithErrors(R"([{"name": "B", "components": [{"type": "Holder", "mode": "forever"}]}])");
+    const auto errors = loadWithErrors(R"([{"name": "B", "components": [{"type": "Holder", "mode": "forever"}]}])");
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_THAT(errors[0],
-                HasSubstr("B/Holder.mode: expected \"once\", \"loop\", \"pingPong\" or \"clampForever\""));
+    EXPECT_THAT(errors[0], HasSubstr("B/Holder.mode: expected \"once\", \"loop\", \"pingPong\" or \"clampForever\""));
 }
 
 }  // namespace

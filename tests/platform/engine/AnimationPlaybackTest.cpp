@@ -31,8 +31,7 @@ public:
 
 struct ClipPlan {
     ClipPlan(std::string n, float len = 1, std::optional<WrapMode> w = WrapMode::Once,
-             std::vector<std::pair<double, int>> c = {},
-             std::optional<std::pair<float, float>> x = std::nullopt)
+             std::vector<std::pair<double, int>> c = {}, std::optional<std::pair<float, float>> x = std::nullopt)
         : name(std::move(n)), length(len), wrap(w), cues(std::move(c)), moveX(x) {}
     std::string name;
     float length;
@@ -47,8 +46,7 @@ AnimationClip build(const ClipPlan& plan) {
     clip.length = plan.length;
     clip.wrapMode = plan.wrap;
     for (const auto& [time, n] : plan.cues) clip.events.push_back({time, "cue", {Value(n)}});
-    std::stable_sort(clip.events.begin(), clip.events.end(),
-                     [](auto& a, auto& b) { return a.time < b.time; });
+    std::stable_sort(clip.events.begin(), clip.events.end(), [](auto& a, auto& b) { return a.time < b.time; });
     if (plan.moveX) {
         TransformCurve curve;
         curve.property = CurveProperty::Position;
@@ -153,9 +151,12 @@ TEST(AnimationTime, GameTimeScaleStretchesClips) {
         bool cued;
     };
     const Case cases[] = {
-        {"normal time, just before", 1, 1, 0.25f, false},    {"normal time, at", 1, 2, 0.5f, true},
-        {"half speed, just before", 0.5f, 3, 0.375f, false}, {"half speed, at", 0.5f, 4, 0.5f, true},
-        {"last-kill slow motion, at", 0.25f, 8, 0.5f, true}, {"paused", 0, 8, 0, false},
+        {"normal time, just before", 1, 1, 0.25f, false},
+        {"normal time, at", 1, 2, 0.5f, true},
+        {"half speed, just before", 0.5f, 3, 0.375f, false},
+        {"half speed, at", 0.5f, 4, 0.5f, true},
+        {"last-kill slow motion, at", 0.25f, 8, 0.5f, true},
+        {"paused", 0, 8, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -379,12 +380,13 @@ TEST(AnimationEvents, PingPongFiresBothWaysAndEachTurnOnce) {
         stage.frames(1, 0.25);
         perFrame.push_back(Stage::cues(a));
     }
-    EXPECT_THAT(perFrame, ElementsAre(ElementsAre(0, 1),  // 0 to 0.25
-                                      ElementsAre(2),     // to the far end
-                                      IsEmpty(),          // back to 0.25: the turn does not fire again
-                                      ElementsAre(1, 0),  // back to the start, in reverse
-                                      ElementsAre(1),     // out again
-                                      ElementsAre(2)));
+    EXPECT_THAT(perFrame,
+                ElementsAre(ElementsAre(0, 1),  // 0 to 0.25
+                            ElementsAre(2),     // to the far end
+                            IsEmpty(),          // back to 0.25: the turn does not fire again
+                            ElementsAre(1, 0),  // back to the start, in reverse
+                            ElementsAre(1),     // out again
+                            ElementsAre(2)));
 }
 
 TEST(AnimationEvents, BackwardsPlayFiresInReverseAndStopsAtTheStart) {
@@ -434,9 +436,7 @@ TEST(AnimationEvents, EveryFiredEventIsTraced) {
     Animation& a = stage.animated("Greeter", {"Wave"});
     a.play("Wave");
     stage.frames(4, 0.25);
-    EXPECT_EQ(
-        stage.engine.trace().count("clip-event", {{"object", "Greeter"}, {"clip", "Wave"}, {"op", "cue"}}),
-        2u);
+    EXPECT_EQ(stage.engine.trace().count("clip-event", {{"object", "Greeter"}, {"clip", "Wave"}, {"op", "cue"}}), 2u);
 }
 
 // Event handlers that change what plays ---------------------------------------------------------
@@ -474,12 +474,7 @@ TEST(AnimationHandlers, StoppingOrPlayingAnotherClipFromAHandlerIsSafe) {
          true,
          true,
          true},
-        {"rewind its own clip",
-         [](Animation& a) { a.rewind("First"); },
-         {1, 21, 0, 1, 22},
-         true,
-         true,
-         false},
+        {"rewind its own clip", [](Animation& a) { a.rewind("First"); }, {1, 21, 0, 1, 22}, true, true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -731,8 +726,7 @@ TEST(AnimationBlend, CurvesDriveTheChildrenTheyNameAndAMissingChildIsLoggedOnce)
     EXPECT_EQ(arm.transform().localScale(), glm::vec3(1));
     EXPECT_EQ(a.transform().localScale(), glm::vec3(1));
     const auto errors = stage.engine.log().count(LogLevel::Error);
-    EXPECT_TRUE(
-        stage.engine.log().contains("Body: clip Arm animates \"Leg\", which is not a child of this object"));
+    EXPECT_TRUE(stage.engine.log().contains("Body: clip Arm animates \"Leg\", which is not a child of this object"));
     stage.frames(1, 0.25);
     EXPECT_EQ(stage.engine.log().count(LogLevel::Error), errors);
 }
@@ -886,9 +880,7 @@ TEST_F(AnimationContent, ASceneClipPlaysByItselfPosesItsChildrenAndCallsItsRecei
     EXPECT_NEAR(quatAngle(hinge.localRotation(), eulerToQuat({0, 90, 0})), 0, 1e-2);
     EXPECT_NEAR(panel.localPosition().y, 2, 1e-4);
     EXPECT_THAT(component<Receiver>("Door").calls, ElementsAre("halfOpen", "opened 2"));
-    EXPECT_EQ(
-        engine.trace().count("clip-event", {{"object", "Door"}, {"clip", "doorOpenAnim"}, {"op", "opened"}}),
-        1u);
+    EXPECT_EQ(engine.trace().count("clip-event", {{"object", "Door"}, {"clip", "doorOpenAnim"}, {"op", "opened"}}), 1u);
     // Shown again, it opens again.
     object("Door").setActive(false);
     object("Door").setActive(true);
@@ -937,8 +929,8 @@ TEST_F(AnimationContent, AnEventWithoutAReceiverInContentIsLoggedNamingTheClip) 
 }
 
 TEST_F(AnimationContent, AMissingClipFileIsALoadErrorOfTheScene) {
-    const auto errors = loadWithErrors(
-        R"([{"name": "A", "components": [{"type": "Animation", "clip": {"clip": "ghost"}}]}])");
+    const auto errors =
+        loadWithErrors(R"([{"name": "A", "components": [{"type": "Animation", "clip": {"clip": "ghost"}}]}])");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_EQ(errors[0], "scenes/Test.json: A/Animation.clip: no clips/ghost.json in the content");
 }
@@ -947,8 +939,7 @@ TEST_F(AnimationContent, AClipFileWithErrorsIsLoggedAndLeavesTheComponentWithout
     load(
         R"([{"name": "A", "components": [{"type": "Animation", "clips": [{"clip": "badFields"}, {"clip": "noWrap"}]}]}])");
     Animation& a = component<Animation>("A");
-    EXPECT_TRUE(
-        engine.log().contains("clips/badFields.json: events[1].time: 2 is outside the clip (0 to 1.5)"));
+    EXPECT_TRUE(engine.log().contains("clips/badFields.json: events[1].time: 2 is outside the clip (0 to 1.5)"));
     EXPECT_EQ(a.findState("badFields"), nullptr);
     EXPECT_NE(a.findState("noWrap"), nullptr);
 }

@@ -24,8 +24,7 @@ protected:
     AnimatorTest() { engine.registry().add<Shooter>("Shooter"); }
 
     Animator& npc() {
-        load(
-            R"([{"name": "NPC", "components": [{"type": "Animator", "controller": "npc"}, {"type": "Shooter"}]}])");
+        load(R"([{"name": "NPC", "components": [{"type": "Animator", "controller": "npc"}, {"type": "Shooter"}]}])");
         return component<Animator>("NPC");
     }
     float x() { return object("NPC").transform().localPosition().x; }
@@ -221,9 +220,11 @@ TEST(AnimatorControllerFile, ChecksTheShapeOfEachPart) {
         {"not an object", R"([])", "animators/T.json: expected an object {\"states\": ...}, got []"},
         {"no states", R"({"parameters": {}})", "animators/T.json: a controller needs \"states\""},
         {"empty states", R"({"states": []})", "animators/T.json: states: expected a list of states, got []"},
-        {"state without clip", R"({"states": [{"name": "A"}]})",
+        {"state without clip",
+         R"({"states": [{"name": "A"}]})",
          "animators/T.json: states[0]: a state needs a \"clip\""},
-        {"speed a word", R"({"states": [{"name": "A", "clip": "c", "speed": "fast"}]})",
+        {"speed a word",
+         R"({"states": [{"name": "A", "clip": "c", "speed": "fast"}]})",
          "animators/T.json: states[0].speed: expected a number, got \"fast\""},
         {"transition from nowhere",
          R"({"states": [{"name": "A", "clip": "c"}], "transitions": [{"from": "B", "to": "A"}]})",
@@ -231,19 +232,21 @@ TEST(AnimatorControllerFile, ChecksTheShapeOfEachPart) {
         {"transition without to",
          R"({"states": [{"name": "A", "clip": "c"}], "transitions": [{"from": "A"}]})",
          "animators/T.json: transitions[0]: a transition needs a \"to\""},
-        {"condition not a bool", R"({"parameters": {"p": false}, "states": [{"name": "A", "clip": "c"}],
+        {"condition not a bool",
+         R"({"parameters": {"p": false}, "states": [{"name": "A", "clip": "c"}],
                                      "transitions": [{"to": "A", "when": {"p": 1}}]})",
          "animators/T.json: transitions[0].when.p: expected true or false, got 1"},
         {"fade of 0 is fine",
-         R"({"states": [{"name": "A", "clip": "c"}], "transitions": [{"to": "A", "fade": 0}]})", ""},
-        {"unknown key", R"({"states": [{"name": "A", "clip": "c"}], "layers": 2})",
+         R"({"states": [{"name": "A", "clip": "c"}], "transitions": [{"to": "A", "fade": 0}]})",
+         ""},
+        {"unknown key",
+         R"({"states": [{"name": "A", "clip": "c"}], "layers": 2})",
          "animators/T.json: unknown key \"layers\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> errors;
-        const auto graph =
-            parseAnimatorController(nlohmann::json::parse(c.doc), "animators/T.json", clipNamed, errors);
+        const auto graph = parseAnimatorController(nlohmann::json::parse(c.doc), "animators/T.json", clipNamed, errors);
         if (*c.error == '\0') {
             EXPECT_TRUE(graph.has_value());
             EXPECT_THAT(errors, IsEmpty());

@@ -24,8 +24,8 @@ using sr::AudioSystem;
 // frame is 125 samples, and "tone" (1000 samples, 0.125 s) ends on the 8th frame at pitch 1.
 constexpr double kStep = 1.0 / 64;
 constexpr int kRate = 8000;
-constexpr int kToneFrames = 1000;   // 8 steps
-constexpr int kClickFrames = 500;   // 4 steps
+constexpr int kToneFrames = 1000;  // 8 steps
+constexpr int kClickFrames = 500;  // 4 steps
 
 void put16(std::string& s, std::uint32_t v) {
     s += static_cast<char>(v & 0xff);

@@ -147,9 +147,13 @@ TEST_F(RenderSettingsTest, AmbientLightComesFromTheSceneSettings) {
         {"no settings: a dim grey", "{}", RenderSettings::kDefaultAmbientLight, nullptr},
         {"a colour with alpha", R"({"ambientLight": [0, 1, 0, 1]})", {0, 1, 0, 1}, nullptr},
         {"a colour without alpha", R"({"ambientLight": [0.5, 0.25, 0]})", {0.5f, 0.25f, 0, 1}, nullptr},
-        {"not a colour", R"({"ambientLight": "green"})", RenderSettings::kDefaultAmbientLight,
+        {"not a colour",
+         R"({"ambientLight": "green"})",
+         RenderSettings::kDefaultAmbientLight,
          "scenes/Test.json: settings.ambientLight: expected a colour [r, g, b, a], got \"green\""},
-        {"too short", R"({"ambientLight": [1, 1]})", RenderSettings::kDefaultAmbientLight,
+        {"too short",
+         R"({"ambientLight": [1, 1]})",
+         RenderSettings::kDefaultAmbientLight,
          "settings.ambientLight: expected a colour"},
     };
     for (const Case& c : cases) {

@@ -17,9 +17,7 @@ namespace sr::test {
 
 inline constexpr double kFrame = 1.0 / 60;
 
-inline std::filesystem::path fixturesDir() {
-    return std::filesystem::path(STRONGROOM_FIXTURES_DIR) / "engine";
-}
+inline std::filesystem::path fixturesDir() { return std::filesystem::path(STRONGROOM_FIXTURES_DIR) / "engine"; }
 inline std::filesystem::path contentDir() { return fixturesDir() / "content"; }
 
 // What the test components saw, in the order they saw it: "Door.awake", "Door.update", ...

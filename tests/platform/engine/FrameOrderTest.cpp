@@ -63,7 +63,7 @@ TEST_F(FrameOrder, OneFrameRunsEveryPhaseInItsPlace) {
         {"name": "Probe", "components": [{"type": "Probe"}]},
         {"name": "Victim", "components": [{"type": "Recorder"}]}
     ])");
-    engine.step(0.01);  // no fixed step yet; the probe starts and arms its routines and invoke
+    engine.step(0.01);            // no fixed step yet; the probe starts and arms its routines and invoke
     spawn<Recorder>("Newcomer");  // woken now, so its start falls in the frame under test
     Ref<GameObject> victim(&object("Victim"));
     auto& director = spawn<Scripted>("Director");
@@ -74,14 +74,22 @@ TEST_F(FrameOrder, OneFrameRunsEveryPhaseInItsPlace) {
     engine.step(0.015);  // game time 0.025: exactly one fixed step, at 0.02
 
     auto seen = Journal::events();
-    std::erase_if(seen,
-                  [](const std::string& e) { return e.starts_with("Victim.") && e != "Victim.onDestroy"; });
-    std::erase_if(seen,
-                  [](const std::string& e) { return e.starts_with("Newcomer.") && e != "Newcomer.start"; });
+    std::erase_if(seen, [](const std::string& e) { return e.starts_with("Victim.") && e != "Victim.onDestroy"; });
+    std::erase_if(seen, [](const std::string& e) { return e.starts_with("Newcomer.") && e != "Newcomer.start"; });
     EXPECT_THAT(seen,
-                ElementsAre("Probe.fixedUpdate", "physics", "fixedStepRoutine", "Newcomer.start",
-                            "Probe.update", "frameRoutine", "timedRoutine", "invoke", "animation",
-                            "Probe.lateUpdate", "Victim.onDestroy", "NextRoot.awake", "NextRoot.onEnable"));
+                ElementsAre("Probe.fixedUpdate",
+                            "physics",
+                            "fixedStepRoutine",
+                            "Newcomer.start",
+                            "Probe.update",
+                            "frameRoutine",
+                            "timedRoutine",
+                            "invoke",
+                            "animation",
+                            "Probe.lateUpdate",
+                            "Victim.onDestroy",
+                            "NextRoot.awake",
+                            "NextRoot.onEnable"));
     EXPECT_FALSE(victim);
     EXPECT_EQ(engine.scene().name(), "Next");
 }

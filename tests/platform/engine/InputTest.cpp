@@ -30,7 +30,10 @@ TEST_F(InputMapTest, ButtonsGoDownHoldAndGoUpOneFrameEach) {
         {"nothing pressed yet", nullptr, false, false, false},
         {"pressed before the frame", [](Input& i) { i.setButton("space", true); }, true, true, false},
         {"still held", nullptr, false, true, false},
-        {"a repeated press of a held key is no new press", [](Input& i) { i.setButton("space", true); }, false, true,
+        {"a repeated press of a held key is no new press",
+         [](Input& i) { i.setButton("space", true); },
+         false,
+         true,
          false},
         {"released before the frame", [](Input& i) { i.setButton("space", false); }, false, false, true},
         {"after the release", nullptr, false, false, false},
@@ -39,7 +42,9 @@ TEST_F(InputMapTest, ButtonsGoDownHoldAndGoUpOneFrameEach) {
              i.setButton("space", true);
              i.setButton("space", false);
          },
-         true, true, true},
+         true,
+         true,
+         true},
         {"the frame after that tap", nullptr, false, false, false},
     };
     for (const Row& r : rows) {
@@ -178,12 +183,26 @@ TEST_F(InputMapTest, TouchesShowEachFingerOnceAFrameWithItsPhase) {
         std::vector<Seen> seen;
     };
     const Row rows[] = {
-        {"a finger lands", [](Input& i) { i.touchDown(1, {10, 20}); }, {{1, P::Began, {10, 20}, {0, 0}}}},
+        {"a finger lands",
+         [](Input& i) {
+             i.touchDown(1, {10, 20});
+         },
+         {{1, P::Began, {10, 20}, {0, 0}}}},
         {"it stays", nullptr, {{1, P::Stationary, {10, 20}, {0, 0}}}},
-        {"it moves", [](Input& i) { i.touchMove(1, {15, 20}); }, {{1, P::Moved, {15, 20}, {5, 0}}}},
-        {"a second finger lands", [](Input& i) { i.touchDown(2, {100, 100}); },
+        {"it moves",
+         [](Input& i) {
+             i.touchMove(1, {15, 20});
+         },
+         {{1, P::Moved, {15, 20}, {5, 0}}}},
+        {"a second finger lands",
+         [](Input& i) {
+             i.touchDown(2, {100, 100});
+         },
          {{1, P::Stationary, {15, 20}, {0, 0}}, {2, P::Began, {100, 100}, {0, 0}}}},
-        {"the first lifts a little further on", [](Input& i) { i.touchUp(1, {15, 25}); },
+        {"the first lifts a little further on",
+         [](Input& i) {
+             i.touchUp(1, {15, 25});
+         },
          {{1, P::Ended, {15, 25}, {0, 5}}, {2, P::Stationary, {100, 100}, {0, 0}}}},
         {"the lifted finger is gone", nullptr, {{2, P::Stationary, {100, 100}, {0, 0}}}},
         {"a tap between two frames begins",
@@ -222,28 +241,37 @@ TEST_F(InputMapTest, ErrorsInTheMapNameTheFileAndThePlaceAndKeepTheMapping) {
         {"not an object", "[]", "input.json: expected an object"},
         {"an unknown section", R"({"keys": []})", "input.json: keys: unknown section"},
         {"a section that is no list", R"({"axes": {}})", "input.json: axes: expected a list"},
-        {"an axis without a name", R"({"axes": [{"device": "mouse x"}]})",
+        {"an axis without a name",
+         R"({"axes": [{"device": "mouse x"}]})",
          "input.json: axes[0]: an axis needs a \"name\" string"},
-        {"an axis with a device and keys", R"({"axes": [{"name": "Walk", "device": "mouse x", "positive": "d"}]})",
+        {"an axis with a device and keys",
+         R"({"axes": [{"name": "Walk", "device": "mouse x", "positive": "d"}]})",
          "input.json: axes[0] (Walk): an axis takes either"},
-        {"an unknown device axis", R"({"axes": [{"name": "Walk", "device": "mouse z"}]})",
+        {"an unknown device axis",
+         R"({"axes": [{"name": "Walk", "device": "mouse z"}]})",
          "input.json: axes[0] (Walk).device: no device axis named \"mouse z\""},
-        {"an unknown key", R"({"axes": [{"name": "A"}, {"name": "Walk", "positive": "dd"}]})",
+        {"an unknown key",
+         R"({"axes": [{"name": "A"}, {"name": "Walk", "positive": "dd"}]})",
          "input.json: axes[1] (Walk).positive: no key named \"dd\""},
-        {"a negative gravity", R"({"axes": [{"name": "Walk", "positive": "d", "gravity": -1}]})",
+        {"a negative gravity",
+         R"({"axes": [{"name": "Walk", "positive": "d", "gravity": -1}]})",
          "input.json: axes[0] (Walk).gravity: expected a number of 0 or more, got -1"},
         {"a gravity of 0", R"({"axes": [{"name": "Walk", "positive": "d", "gravity": 0}]})", nullptr},
-        {"a dead zone of 1", R"({"axes": [{"name": "Walk", "device": "mouse x", "deadZone": 1}]})",
+        {"a dead zone of 1",
+         R"({"axes": [{"name": "Walk", "device": "mouse x", "deadZone": 1}]})",
          "input.json: axes[0] (Walk).deadZone: expected a number from 0 up to (not including) 1, got 1"},
-        {"a dead zone just below 1", R"({"axes": [{"name": "Walk", "device": "mouse x", "deadZone": 0.99}]})",
-         nullptr},
-        {"snap that is no flag", R"({"axes": [{"name": "Walk", "positive": "d", "snap": 1}]})",
+        {"a dead zone just below 1", R"({"axes": [{"name": "Walk", "device": "mouse x", "deadZone": 0.99}]})", nullptr},
+        {"snap that is no flag",
+         R"({"axes": [{"name": "Walk", "positive": "d", "snap": 1}]})",
          "input.json: axes[0] (Walk).snap: expected true or false, got 1"},
-        {"an unknown axis setting", R"({"axes": [{"name": "Walk", "positive": "d", "speed": 1}]})",
+        {"an unknown axis setting",
+         R"({"axes": [{"name": "Walk", "positive": "d", "speed": 1}]})",
          "input.json: axes[0] (Walk).speed: unknown key"},
-        {"button keys that are no names", R"({"buttons": [{"name": "Fire", "keys": 3}]})",
+        {"button keys that are no names",
+         R"({"buttons": [{"name": "Fire", "keys": 3}]})",
          "input.json: buttons[0] (Fire).keys: expected a key name or a list of them, got 3"},
-        {"an unknown button setting", R"({"buttons": [{"name": "Fire", "key": "f"}]})",
+        {"an unknown button setting",
+         R"({"buttons": [{"name": "Fire", "key": "f"}]})",
          "input.json: buttons[0] (Fire).key: unknown key (name, keys)"},
     };
     for (const Case& c : cases) {

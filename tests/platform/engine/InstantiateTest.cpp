@@ -33,13 +33,12 @@ protected:
 
 ::testing::AssertionResult near(const glm::vec3& a, const glm::vec3& b) {
     if (glm::length(a - b) < 1e-4f) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x
-                                         << ", " << b.y << ", " << b.z << ")";
+    return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
+                                         << b.y << ", " << b.z << ")";
 }
 
 TEST_F(Instantiate, FromATemplateFileWakesAtOnceAndStartsBeforeTheNextUpdate) {
-    load(
-        R"([{"name": "Shelf", "transform": {"position": [1, 0, 0]}, "components": [{"type": "Recorder"}]}])");
+    load(R"([{"name": "Shelf", "transform": {"position": [1, 0, 0]}, "components": [{"type": "Recorder"}]}])");
     engine.step(kFrame);
     Journal::clear();
     GameObject& shelf = object("Shelf");
@@ -83,7 +82,8 @@ TEST_F(Instantiate, BadTemplateIsLoggedAndLeavesNothingBehind) {
     };
     const Case cases[] = {
         {"no such file", "Nope", "templates/Nope.json: cannot read the file"},
-        {"wrong field type", "BadCrate",
+        {"wrong field type",
+         "BadCrate",
          R"(templates/BadCrate.json: BadCrate/Lid/Linker.speed: expected a number, got "quick")"},
         {"bad JSON", "BrokenCrate", "templates/BrokenCrate.json: line 1, column 86: bad JSON"},
     };
@@ -123,8 +123,8 @@ TEST_F(Instantiate, CloneOfASceneObjectPointsIntoTheCopyAndLeavesOutsideReferenc
     GameObject* copy = engine.instantiate(original, {0, 0, 10}, glm::quat(1, 0, 0, 0));
     ASSERT_NE(copy, nullptr);
     ASSERT_NE(copy, &original);
-    EXPECT_THAT(Journal::events(), ElementsAre("Turret.awake", "Turret.onEnable", "Muted.awake",
-                                               "Barrel.awake", "Barrel.onEnable"));
+    EXPECT_THAT(Journal::events(),
+                ElementsAre("Turret.awake", "Turret.onEnable", "Muted.awake", "Barrel.awake", "Barrel.onEnable"));
     GameObject* barrel = copy->find("Barrel");
     ASSERT_NE(barrel, nullptr);
     ASSERT_NE(barrel, original.find("Barrel"));

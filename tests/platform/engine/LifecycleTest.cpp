@@ -27,14 +27,25 @@ class Lifecycle : public EngineTest {};
 
 TEST_F(Lifecycle, LoadWakesActiveObjectsInSceneOrderAndStartsBeforeTheFirstUpdate) {
     load(kScene);
-    EXPECT_THAT(Journal::events(), ElementsAre("A.awake", "A.onEnable", "A1.awake", "A1.onEnable", "B1.awake",
-                                               "B1.onEnable", "B2.awake", "B2.onEnable"));
+    EXPECT_THAT(
+        Journal::events(),
+        ElementsAre(
+            "A.awake", "A.onEnable", "A1.awake", "A1.onEnable", "B1.awake", "B1.onEnable", "B2.awake", "B2.onEnable"));
     Journal::clear();
     engine.step(kFrame);
-    EXPECT_THAT(
-        Journal::of({"start", "update", "lateUpdate"}),
-        ElementsAre("A.start", "A1.start", "B1.start", "B2.start", "A.update", "A1.update", "B1.update",
-                    "B2.update", "A.lateUpdate", "A1.lateUpdate", "B1.lateUpdate", "B2.lateUpdate"));
+    EXPECT_THAT(Journal::of({"start", "update", "lateUpdate"}),
+                ElementsAre("A.start",
+                            "A1.start",
+                            "B1.start",
+                            "B2.start",
+                            "A.update",
+                            "A1.update",
+                            "B1.update",
+                            "B2.update",
+                            "A.lateUpdate",
+                            "A1.lateUpdate",
+                            "B1.lateUpdate",
+                            "B2.lateUpdate"));
     Journal::clear();
     engine.step(kFrame);
     EXPECT_THAT(Journal::of({"awake", "onEnable", "start"}), IsEmpty());
@@ -49,13 +60,18 @@ TEST_F(Lifecycle, ObjectInactiveAtLoadWakesOnlyWhenFirstActivated) {
 
     object("Off").setActive(true);
     // At once, parent first; a child that is off itself stays asleep.
-    EXPECT_THAT(Journal::events(),
-                ElementsAre("Off.awake", "Off.onEnable", "OffChild.awake", "OffChild.onEnable"));
+    EXPECT_THAT(Journal::events(), ElementsAre("Off.awake", "Off.onEnable", "OffChild.awake", "OffChild.onEnable"));
     Journal::clear();
     engine.step(kFrame);
     EXPECT_THAT(Journal::of({"start", "update"}),
-                ElementsAre("Off.start", "OffChild.start", "A.update", "A1.update", "B1.update", "B2.update",
-                            "Off.update", "OffChild.update"));
+                ElementsAre("Off.start",
+                            "OffChild.start",
+                            "A.update",
+                            "A1.update",
+                            "B1.update",
+                            "B2.update",
+                            "Off.update",
+                            "OffChild.update"));
     EXPECT_EQ(Journal::count("OffSelf.awake"), 0);
 
     object("Off/OffSelf").setActive(true);
@@ -110,10 +126,10 @@ TEST_F(Lifecycle, StartWaitsUntilTheComponentIsOnAgain) {
         std::function<void(Recorder&)> off, on;
     };
     const Case cases[] = {
-        {"object deactivated", [](Recorder& r) { r.gameObject().setActive(false); },
+        {"object deactivated",
+         [](Recorder& r) { r.gameObject().setActive(false); },
          [](Recorder& r) { r.gameObject().setActive(true); }},
-        {"component disabled", [](Recorder& r) { r.setEnabled(false); },
-         [](Recorder& r) { r.setEnabled(true); }},
+        {"component disabled", [](Recorder& r) { r.setEnabled(false); }, [](Recorder& r) { r.setEnabled(true); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,8 +157,7 @@ TEST_F(Lifecycle, ObjectMadeDuringUpdateSkipsTheRestOfThatFrame) {
     engine.step(kFrame);
     EXPECT_GE(Journal::indexOf("Made.onEnable"), 0);
     // Not started yet, so no update and no lateUpdate in the frame it was made.
-    EXPECT_EQ(
-        Journal::count("Made.update") + Journal::count("Made.lateUpdate") + Journal::count("Made.start"), 0);
+    EXPECT_EQ(Journal::count("Made.update") + Journal::count("Made.lateUpdate") + Journal::count("Made.start"), 0);
     Journal::clear();
     engine.step(kFrame);
     EXPECT_LT(Journal::indexOf("Made.start"), Journal::indexOf("A.update"));
@@ -200,8 +215,7 @@ TEST_F(Lifecycle, DestroyingAnObjectThatNeverWokeRunsNoHooks) {
     engine.scene().destroy(&object("Off"));
     engine.step(kFrame);
     EXPECT_EQ(engine.scene().find("Off"), nullptr);
-    EXPECT_EQ(Journal::count("Off.onDestroy") + Journal::count("Off.onDisable") +
-                  Journal::count("OffChild.onDestroy"),
+    EXPECT_EQ(Journal::count("Off.onDestroy") + Journal::count("Off.onDisable") + Journal::count("OffChild.onDestroy"),
               0);
 }
 
@@ -239,8 +253,7 @@ TEST_F(Lifecycle, ExecutionOrderRunsEarlierClassesFirstInEveryFrameHook) {
     spawn<Early>("E2");
     Journal::clear();
     engine.step(kFrame);
-    EXPECT_THAT(Journal::of({"update"}),
-                ElementsAre("E.update", "E2.update", "P1.update", "P2.update", "L.update"));
+    EXPECT_THAT(Journal::of({"update"}), ElementsAre("E.update", "E2.update", "P1.update", "P2.update", "L.update"));
 }
 
 }  // namespace

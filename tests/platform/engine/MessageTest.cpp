@@ -15,17 +15,13 @@ public:
         r.op("hit", &Hurt::hit);
         r.op("heal", &Hurt::heal);
     }
-    void hit(float amount) {
-        Journal::record(gameObject().name() + ".Hurt.hit " + std::to_string(int(amount)));
-    }
+    void hit(float amount) { Journal::record(gameObject().name() + ".Hurt.hit " + std::to_string(int(amount))); }
     void heal() { Journal::record(gameObject().name() + ".Hurt.heal"); }
 };
 class Shield : public Component {
 public:
     static void reflect(Reflection<Shield>& r) { r.op("hit", &Shield::hit); }
-    void hit(float amount) {
-        Journal::record(gameObject().name() + ".Shield.hit " + std::to_string(int(amount)));
-    }
+    void hit(float amount) { Journal::record(gameObject().name() + ".Shield.hit " + std::to_string(int(amount))); }
 };
 class Deaf : public Component {};
 
@@ -91,14 +87,14 @@ TEST_F(Messages, InactiveObjectsGetNoMessages) {
 
     // Broadcasting walks the subtree depth first and skips the inactive child.
     EXPECT_TRUE(object("Tank").broadcastMessage("hit", 2));
-    EXPECT_THAT(Journal::events(), ElementsAre("Tank.Hurt.hit 2", "Tank.Shield.hit 2", "Tank.Hurt.hit 2",
-                                               "Turret.Shield.hit 2"));
+    EXPECT_THAT(Journal::events(),
+                ElementsAre("Tank.Hurt.hit 2", "Tank.Shield.hit 2", "Tank.Hurt.hit 2", "Turret.Shield.hit 2"));
 
     // Upwards reaches the object itself and then each parent.
     Journal::clear();
     EXPECT_TRUE(object("Tank/Turret/Gun").sendMessageUpwards("hit", 5));
-    EXPECT_THAT(Journal::events(), ElementsAre("Turret.Shield.hit 5", "Tank.Hurt.hit 5", "Tank.Shield.hit 5",
-                                               "Tank.Hurt.hit 5"));
+    EXPECT_THAT(Journal::events(),
+                ElementsAre("Turret.Shield.hit 5", "Tank.Hurt.hit 5", "Tank.Shield.hit 5", "Tank.Hurt.hit 5"));
 
     // Once the parent is off nothing of it hears anything.
     Journal::clear();

@@ -17,8 +17,8 @@ using sr::MixVoice;
 constexpr int kRate = 48000;
 
 std::shared_ptr<const AudioClip> constant(float value, int frames, int rate = kRate, int channels = 1) {
-    return AudioClip::fromSamples("constant", rate, channels,
-                                  std::vector<float>(static_cast<std::size_t>(frames * channels), value));
+    return AudioClip::fromSamples(
+        "constant", rate, channels, std::vector<float>(static_cast<std::size_t>(frames * channels), value));
 }
 
 // 0, 0.01, 0.02, ...: every frame tells where the cursor was.

@@ -27,8 +27,7 @@ json vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
 json boxObject(const std::string& name, const glm::vec3& position, const glm::vec3& size, bool walkable) {
     return {{"name", name},
             {"transform", {{"position", vec(position)}}},
-            {"components",
-             json::array({{{"type", "BoxCollider"}, {"size", vec(size)}, {"walkable", walkable}}})}};
+            {"components", json::array({{{"type", "BoxCollider"}, {"size", vec(size)}, {"walkable", walkable}}})}};
 }
 
 // A 20 m square floor with its top at y = 0, and whatever else a test puts on it.
@@ -59,9 +58,7 @@ float pathLength(const std::vector<glm::vec3>& corners) {
     return d;
 }
 
-float flatDistance(const glm::vec3& a, const glm::vec3& b) {
-    return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
-}
+float flatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(glm::vec2(a.x - b.x, a.z - b.z)); }
 
 class NavigationTest : public EngineTest {
 protected:
@@ -86,8 +83,7 @@ protected:
 
     // Steps 60 Hz frames until `done` holds or `maxSeconds` of game time pass; returns the game
     // time it took (or more than maxSeconds). `each` sees every frame.
-    double stepUntil(const std::function<bool()>& done, double maxSeconds,
-                     const std::function<void()>& each = {}) {
+    double stepUntil(const std::function<bool()>& done, double maxSeconds, const std::function<void()>& each = {}) {
         const double start = engine.time().timeExact();
         while (engine.time().timeExact() - start <= maxSeconds) {
             if (done()) return engine.time().timeExact() - start;
@@ -100,8 +96,7 @@ protected:
         stepUntil([] { return false; }, seconds, each);
     }
     static bool arrived(const NavMeshAgent& a) {
-        return a.remainingDistance() <= std::max(a.stoppingDistance, 0.05f) &&
-               glm::length(a.velocity()) < 0.05f;
+        return a.remainingDistance() <= std::max(a.stoppingDistance, 0.05f) && glm::length(a.velocity()) < 0.05f;
     }
 };
 
@@ -187,18 +182,15 @@ TEST_F(NavigationTest, OnlyStaticSolidCollidersBlockTheMesh) {
     agent["components"].push_back({{"type", "NavMeshAgent"}});
     json staticParent = {
         {"name", "Shelf"},
-        {"transform",
-         {{"position", vec({0, 1, 0})}, {"scale", vec({4, 2, 1})}, {"rotation", vec({0, 90, 0})}}},
-        {"children",
-         json::array({{{"name", "Board"}, {"components", json::array({{{"type", "BoxCollider"}}})}}})}};
+        {"transform", {{"position", vec({0, 1, 0})}, {"scale", vec({4, 2, 1})}, {"rotation", vec({0, 90, 0})}}},
+        {"children", json::array({{{"name", "Board"}, {"components", json::array({{{"type", "BoxCollider"}}})}}})}};
     json sphere = {{"name", "Ball"},
                    {"transform", {{"position", vec({0, 1.5f, 0})}}},
                    {"components", json::array({{{"type", "SphereCollider"}, {"radius", 1.5f}}})}};
-    json capsule = {
-        {"name", "Pipe"},
-        {"transform", {{"position", vec({0, 0.5f, 0})}}},
-        {"components",
-         json::array({{{"type", "CapsuleCollider"}, {"radius", 0.5f}, {"height", 4}, {"direction", 0}}})}};
+    json capsule = {{"name", "Pipe"},
+                    {"transform", {{"position", vec({0, 0.5f, 0})}}},
+                    {"components",
+                     json::array({{{"type", "CapsuleCollider"}, {"radius", 0.5f}, {"height", 4}, {"direction", 0}}})}};
     const Case cases[] = {
         {"a static crate", crate(), {2.7f, 0, 0}, true},
         {"a trigger", trigger, {1, 0, 0}, false},
@@ -284,7 +276,8 @@ TEST_F(NavigationTest, RebuildTakesInABoxAddedAfterTheFirstBuild) {
     EXPECT_TRUE(agent.hasPath());
     bool entered = false;
     const double took =
-        stepUntil([&] { return arrived(agent); }, 12,
+        stepUntil([&] { return arrived(agent); },
+                  12,
                   [&] {
                       entered = entered || insideFootprint(agent.transform().position(), {0, 0, 0}, 2, 2);
                   });
@@ -397,7 +390,8 @@ TEST_F(NavigationTest, AnAgentWalksAroundTheCrateAndArrivesInTheTimeItsSpeedGive
 
     bool entered = false;
     float lowest = 10, highest = -10;
-    const double took = stepUntil([&] { return arrived(agent); }, 10,
+    const double took = stepUntil([&] { return arrived(agent); },
+                                  10,
                                   [&] {
                                       const glm::vec3 p = agent.transform().position();
                                       entered = entered || insideFootprint(p, {0, 0, 0}, 2.2f, 2.2f);
@@ -438,12 +432,14 @@ TEST_F(NavigationTest, ALongPathAcrossAFieldOfPillarsIsWalkedToTheEnd) {
     EXPECT_LT(agent.destination().x, to.x + 0.01f);
     bool pending = false, lost = false;
     float previous = length, rise = 0;  // the largest growth of the way left from one frame to the next
-    const double took = stepUntil([&] { return arrived(agent); }, 40, [&] {
-        pending = pending || agent.pathPending();
-        lost = lost || !agent.hasPath();
-        rise = std::max(rise, agent.remainingDistance() - previous);
-        previous = agent.remainingDistance();
-    });
+    const double took = stepUntil([&] { return arrived(agent); },
+                                  40,
+                                  [&] {
+                                      pending = pending || agent.pathPending();
+                                      lost = lost || !agent.hasPath();
+                                      rise = std::max(rise, agent.remainingDistance() - previous);
+                                      previous = agent.remainingDistance();
+                                  });
     EXPECT_LT(took, length / 3.5 + 3);
     EXPECT_LT(flatDistance(agent.transform().position(), to), 0.1f);
     EXPECT_FALSE(pending);
@@ -777,14 +773,15 @@ TEST_F(NavigationTest, AgentsMoveInThePhysicsStepAfterTheCollisionWorld) {
 
 TEST_F(NavigationTest, ContentSetsTheAgentsTuningByName) {
     json robber = {{"name", "Robber"},
-                   {"components", json::array({{{"type", "NavMeshAgent"},
-                                                {"speed", 5},
-                                                {"acceleration", 60},
-                                                {"angularSpeed", 300},
-                                                {"radius", 0.5},
-                                                {"height", 2},
-                                                {"stoppingDistance", 1.5},
-                                                {"updateRotation", false}}})}};
+                   {"components",
+                    json::array({{{"type", "NavMeshAgent"},
+                                  {"speed", 5},
+                                  {"acceleration", 60},
+                                  {"angularSpeed", 300},
+                                  {"radius", 0.5},
+                                  {"height", 2},
+                                  {"stoppingDistance", 1.5},
+                                  {"updateRotation", false}}})}};
     loadScene(floorScene({robber}));
     const auto& agent = component<NavMeshAgent>("Robber");
     EXPECT_EQ(agent.speed, 5);
@@ -821,8 +818,11 @@ TEST_F(NavigationTest, BadTuningFromContentIsLoggedAndReplaced) {
         {"a thin agent", "radius", 0.01f, "", 0.01f},
         {"no radius", "radius", 0, "NavMeshAgent.radius must be more than 0, got 0; using 0.4", 0.4f},
         {"a negative height", "height", -2, "NavMeshAgent.height must be more than 0", 1.8f},
-        {"a negative stopping distance", "stoppingDistance", -0.5f,
-         "NavMeshAgent.stoppingDistance must be 0 or more", 0},
+        {"a negative stopping distance",
+         "stoppingDistance",
+         -0.5f,
+         "NavMeshAgent.stoppingDistance must be 0 or more",
+         0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

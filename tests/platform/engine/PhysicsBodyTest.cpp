@@ -89,7 +89,8 @@ TEST_F(PhysicsBodyTest, FreeFallFollowsTheStepIntegration) {
         SCOPED_TRACE(c.name);
         load(std::string(R"({"settings": )") + c.settings + R"(, "objects": [
             {"name": "Ball", "transform": {"position": [0, 100, 0]}, "components": [
-                {"type": "Rigidbody", "useGravity": )" + (c.useGravity ? "true" : "false") + R"(},
+                {"type": "Rigidbody", "useGravity": )" +
+             (c.useGravity ? "true" : "false") + R"(},
                 {"type": "SphereCollider"}]}]})");
         const int n = 25;
         steps(n);
@@ -205,8 +206,8 @@ TEST_F(PhysicsBodyTest, VelocitySetFromCodeMovesTheBodyInTheNextStep) {
 struct LockCase {
     const char* name;
     const char* fields;
-    glm::vec3 expectedMove;    // after 10 steps of gravity plus a sideways start
-    glm::vec3 expectedTurn;    // after a torque impulse of (1, 1, 0) about the centre
+    glm::vec3 expectedMove;  // after 10 steps of gravity plus a sideways start
+    glm::vec3 expectedTurn;  // after a torque impulse of (1, 1, 0) about the centre
 };
 const LockCase kLocks[] = {
     {"no locks", R"("constraints": 0)", {1, 1, 1}, {1, 1, 0}},
@@ -221,8 +222,8 @@ TEST_F(PhysicsBodyTest, ConstraintsLockTheirAxes) {
     for (const LockCase& c : kLocks) {
         SCOPED_TRACE(c.name);
         load(std::string(R"({"objects": [{"name": "Cube", "transform": {"position": [0, 10, 0]}, "components": [
-            {"type": "Rigidbody", "velocity": [1, 0, 1], "angularDrag": 0, )") + c.fields +
-             R"(}, {"type": "BoxCollider"}]}]})");
+            {"type": "Rigidbody", "velocity": [1, 0, 1], "angularDrag": 0, )") +
+             c.fields + R"(}, {"type": "BoxCollider"}]}]})");
         body("Cube").addTorque({1, 1, 0}, ForceMode::Impulse);
         steps(10);
         const glm::vec3 moved = pos("Cube") - glm::vec3(0, 10, 0);

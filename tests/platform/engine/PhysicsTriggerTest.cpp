@@ -117,8 +117,10 @@ struct LeaveCase {
 
 TEST_F(PhysicsTriggerTest, ColliderLeavingTheWorldInsideAVolumeGivesAnExit) {
     const LeaveCase cases[] = {
-        {"collider disabled", [](Scene&, GameObject& m) { m.getComponent<Collider>()->setEnabled(false); },
-         {"Volume.exit:Mover"}, {}},
+        {"collider disabled",
+         [](Scene&, GameObject& m) { m.getComponent<Collider>()->setEnabled(false); },
+         {"Volume.exit:Mover"},
+         {}},
         {"object deactivated", [](Scene&, GameObject& m) { m.setActive(false); }, {"Volume.exit:Mover"}, {}},
         {"parent deactivated",
          [](Scene& s, GameObject& m) {
@@ -126,8 +128,11 @@ TEST_F(PhysicsTriggerTest, ColliderLeavingTheWorldInsideAVolumeGivesAnExit) {
              m.transform().setParent(&holder.transform());
              holder.setActive(false);
          },
-         {"Volume.exit:Mover"}, {}},
-        {"object destroyed", [](Scene& s, GameObject& m) { s.destroy(&m); }, {},
+         {"Volume.exit:Mover"},
+         {}},
+        {"object destroyed",
+         [](Scene& s, GameObject& m) { s.destroy(&m); },
+         {},
          {"Volume.stay:Mover", "Volume.exit:Mover"}},
     };
     for (const LeaveCase& c : cases) {

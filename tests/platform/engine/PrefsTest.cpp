@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <csignal>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -56,8 +56,7 @@ class PrefsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static int counter = 0;
-        dir_ = fs::temp_directory_path() /
-               ("sr-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dir_ = fs::temp_directory_path() / ("sr-prefs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         fs::remove_all(dir_);
         log_.toStderr = false;
     }
@@ -228,8 +227,13 @@ TEST_F(PrefsTest, ObserverSeesEveryWriteAndEveryRemovedKey) {
     prefs->deleteAll();
 
     const std::vector<std::pair<std::string, PrefValue>> expected = {
-        {"a", 1}, {"b", 0.5f}, {"c", std::string("x")}, {"a", 1},
-        {"b", std::monostate{}}, {"a", std::monostate{}}, {"c", std::monostate{}},
+        {"a", 1},
+        {"b", 0.5f},
+        {"c", std::string("x")},
+        {"a", 1},
+        {"b", std::monostate{}},
+        {"a", std::monostate{}},
+        {"c", std::monostate{}},
     };
     EXPECT_EQ(seen, expected);
 }
@@ -258,8 +262,7 @@ TEST_F(PrefsTest, DamagedFileIsSetAsideAndAFreshOneStarted) {
         {"garbage with a WAL and shared-memory file beside it", garbage, true},
         {"a text file", "these are not the prefs you are looking for\n", false},
         {"truncated database", healthy.substr(0, healthy.size() / 2), false},
-        {"damaged page behind a good header", healthy.substr(0, 4096) + garbage + healthy.substr(4096 + 8192),
-         false},
+        {"damaged page behind a good header", healthy.substr(0, 4096) + garbage + healthy.substr(4096 + 8192), false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -296,8 +299,7 @@ TEST_F(PrefsTest, DatabaseOfSomethingElseIsSetAside) {
     fs::create_directories(dir_);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, score INTEGER)", nullptr, nullptr, nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs(name TEXT, score INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     const std::string original = readFile(file());
 

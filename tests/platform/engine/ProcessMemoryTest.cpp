@@ -16,10 +16,12 @@ TEST(ProcessMemory, ReadsTheResidentAndPeakLinesOfAStatusFile) {
         std::optional<ResidentMemory> expected;
     };
     const Case cases[] = {
-        {"both lines among others", "Name:\tstrongroom\nVmPeak:\t  900 kB\nVmHWM:\t   50312 kB\nVmRSS:\t   44752 kB\nThreads:\t1\n",
+        {"both lines among others",
+         "Name:\tstrongroom\nVmPeak:\t  900 kB\nVmHWM:\t   50312 kB\nVmRSS:\t   44752 kB\nThreads:\t1\n",
          ResidentMemory{44752, 50312}},
         {"the first line of the file", "VmRSS:\t1 kB\nVmHWM:\t2 kB", ResidentMemory{1, 2}},
-        {"a key only as the end of another is not it", "XVmRSS:\t5 kB\nVmHWM:\t7 kB\nVmRSS:\t6 kB\n",
+        {"a key only as the end of another is not it",
+         "XVmRSS:\t5 kB\nVmHWM:\t7 kB\nVmRSS:\t6 kB\n",
          ResidentMemory{6, 7}},
         {"no peak line", "VmRSS:\t44752 kB\n", std::nullopt},
         {"no resident line", "VmHWM:\t44752 kB\n", std::nullopt},

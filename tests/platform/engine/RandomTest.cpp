@@ -41,20 +41,18 @@ TEST(RandomSequence, MatchesPublishedVectorsOfItsParts) {
 TEST(RandomSequence, GoldenValuesForSeedOne) {
     // Replays and recorded scenario runs depend on these: if they change, so does every seeded run.
     Random raw(1);
-    for (std::uint32_t value : {0x650941bau, 0x54d30301u, 0x25d2f321u, 0x3fabdca9u, 0x2ab8e0a6u, 0xf9890067u,
-                                0xe12b0ad9u, 0xa193d86au}) {
+    for (std::uint32_t value :
+         {0x650941bau, 0x54d30301u, 0x25d2f321u, 0x3fabdca9u, 0x2ab8e0a6u, 0xf9890067u, 0xe12b0ad9u, 0xa193d86au}) {
         EXPECT_EQ(raw.nextU32(), value);
     }
     Random ints(1);
     for (int value : {39, 33, 14, 24, 16, 97, 87, 63, 66, 62}) EXPECT_EQ(ints.range(0, 100), value);
     Random units(1);
-    for (std::uint32_t bits :
-         {0x3eca1283u, 0x3ea9a607u, 0x3e174bcdu, 0x3e7eaf71u, 0x3e2ae381u, 0x3f798901u}) {
+    for (std::uint32_t bits : {0x3eca1283u, 0x3ea9a607u, 0x3e174bcdu, 0x3e7eaf71u, 0x3e2ae381u, 0x3f798901u}) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(units.value()), bits);
     }
     Random floats(1);
-    for (std::uint32_t bits :
-         {0xbcda3721u, 0xbeafc1dfu, 0xbfa170a0u, 0xbf41a4b3u, 0xbf9531d0u, 0x4037eb41u}) {
+    for (std::uint32_t bits : {0xbcda3721u, 0xbeafc1dfu, 0xbfa170a0u, 0xbf41a4b3u, 0xbf9531d0u, 0x4037eb41u}) {
         EXPECT_EQ(std::bit_cast<std::uint32_t>(floats.range(-2.0f, 3.0f)), bits);
     }
 }

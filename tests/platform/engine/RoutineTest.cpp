@@ -230,8 +230,7 @@ TEST_F(Routines, SecondsWaitsRunOnScaledTimeAndRealWaitsDoNot) {
         fresh.time().setTimeScale(c.scale);
         const std::uint64_t began = fresh.time().frameCount();
         Marks marks;
-        host.startRoutine(c.real ? afterRealSeconds(fresh, marks, c.seconds)
-                                 : afterSeconds(fresh, marks, c.seconds));
+        host.startRoutine(c.real ? afterRealSeconds(fresh, marks, c.seconds) : afterSeconds(fresh, marks, c.seconds));
         for (int i = 0; i < 120 && !marks.ended; ++i) fresh.step(kFrame);
         ASSERT_TRUE(marks.ended);
         EXPECT_NEAR(static_cast<double>(marks.frames.front() - began), 60.0, 1.0);

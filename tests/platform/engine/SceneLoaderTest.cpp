@@ -62,37 +62,56 @@ TEST_F(SceneLoading, ErrorsNameTheFileAndThePlaceAndTheSceneIsRefused) {
         {"wrong type in the third of three same-named doors",
          demoWith(R"({"name": "Level", "children": [{"name": "Door"}, {"name": "Door"},
                      {"name": "Door", "components": [{"type": "doorOpen", "speed": "fast"}]}]})"),
-         "", R"(scenes/Demo.json: Level/Door[2]/doorOpen.speed: expected a number, got "fast")"},
+         "",
+         R"(scenes/Demo.json: Level/Door[2]/doorOpen.speed: expected a number, got "fast")"},
         {"same-named roots are indexed too",
-         demoWith(R"({"name": "Probe", "components": [{"type": "doorOpen", "speed": true}]})"), "",
+         demoWith(R"({"name": "Probe", "components": [{"type": "doorOpen", "speed": true}]})"),
+         "",
          "scenes/Demo.json: Probe[1]/doorOpen.speed: expected a number, got true"},
-        {"unknown component type", demoWith(R"({"name": "Level", "components": [{"type": "Nope"}]})"), "",
+        {"unknown component type",
+         demoWith(R"({"name": "Level", "components": [{"type": "Nope"}]})"),
+         "",
          R"(scenes/Demo.json: Level: unknown component type "Nope")"},
-        {"a child that is not an object", demoWith(R"({"name": "Level", "children": [5]})"), "",
+        {"a child that is not an object",
+         demoWith(R"({"name": "Level", "children": [5]})"),
+         "",
          R"(scenes/Demo.json: Level: children[0]: expected an object {"name": ...}, got 5)"},
-        {"unknown field", doorWith(R"("colour": 1)"), "",
-         "scenes/Demo.json: Level/doorOpen.colour: unknown field"},
-        {"dangling reference", doorWith(R"("target": {"ref": "No/Such"})"), "",
+        {"unknown field", doorWith(R"("colour": 1)"), "", "scenes/Demo.json: Level/doorOpen.colour: unknown field"},
+        {"dangling reference",
+         doorWith(R"("target": {"ref": "No/Such"})"),
+         "",
          R"(scenes/Demo.json: Level/doorOpen.target: no object at "No/Such")"},
-        {"dangling reference in an array", doorWith(R"("targets": [{"ref": "Probe"}, {"ref": "Ghost"}])"), "",
+        {"dangling reference in an array",
+         doorWith(R"("targets": [{"ref": "Probe"}, {"ref": "Ghost"}])"),
+         "",
          R"(scenes/Demo.json: Level/doorOpen.targets[1]: no object at "Ghost")"},
-        {"reference to a component that is not there", doorWith(R"("watcher": {"ref": "Level"})"), "",
+        {"reference to a component that is not there",
+         doorWith(R"("watcher": {"ref": "Level"})"),
+         "",
          "scenes/Demo.json: Level/doorOpen.watcher: no component of the wanted type on Level"},
         {"reference to a component of the wrong class",
-         doorWith(R"("self": {"ref": "Probe", "component": "Recorder"})"), "",
+         doorWith(R"("self": {"ref": "Probe", "component": "Recorder"})"),
+         "",
          "scenes/Demo.json: Level/doorOpen.self: Recorder is not a fitting component on Probe"},
         {"object reference naming a component",
-         doorWith(R"("target": {"ref": "Probe", "component": "Recorder"})"), "",
+         doorWith(R"("target": {"ref": "Probe", "component": "Recorder"})"),
+         "",
          R"(scenes/Demo.json: Level/doorOpen.target: "component": "Recorder" does not fit a reference to an )"
          "object"},
-        {"missing template", doorWith(R"("prefab": {"template": "Nope"})"), "",
+        {"missing template",
+         doorWith(R"("prefab": {"template": "Nope"})"),
+         "",
          "scenes/Demo.json: Level/doorOpen.prefab: no templates/Nope.json in the content"},
         {"existing template", doorWith(R"("prefab": {"template": "Crate"})"), "", ""},
-        {"layer below the range", demoWith(R"({"name": "Level", "layer": -1})"), "",
+        {"layer below the range",
+         demoWith(R"({"name": "Level", "layer": -1})"),
+         "",
          "scenes/Demo.json: Level: layer: expected a whole number from 0 to 31, got -1"},
         {"lowest layer", demoWith(R"({"name": "Level", "layer": 0})"), "", ""},
         {"highest layer", demoWith(R"({"name": "Level", "layer": 31})"), "", ""},
-        {"layer just above the range", demoWith(R"({"name": "Level", "layer": 32})"), "",
+        {"layer just above the range",
+         demoWith(R"({"name": "Level", "layer": 32})"),
+         "",
          "scenes/Demo.json: Level: layer: expected a whole number from 0 to 31, got 32"},
         {"bad JSON: a missing comma", "", "Broken", "scenes/Broken.json: line 4, column 9: bad JSON"},
         {"bad JSON: a broken number", "", "BadNumber", "scenes/BadNumber.json: line 2, column 31: bad JSON"},
@@ -200,16 +219,15 @@ TEST_F(SceneLoading, SceneAskedForInAFrameLoadsAtItsEnd) {
     engine.step(kFrame);
     bool oldSceneDuringLateUpdate = false;
     asker.onUpdate = [](Scripted& self) { self.engine().loadScene("Next"); };
-    asker.onLateUpdate = [&](Scripted& self) {
-        oldSceneDuringLateUpdate = self.engine().scene().name() == "Old";
-    };
+    asker.onLateUpdate = [&](Scripted& self) { oldSceneDuringLateUpdate = self.engine().scene().name() == "Old"; };
     Journal::clear();
     engine.step(kFrame);
     EXPECT_TRUE(oldSceneDuringLateUpdate);
     EXPECT_EQ(engine.scene().name(), "Next");
-    EXPECT_THAT(Journal::of({"update", "lateUpdate", "onDisable", "onDestroy", "awake", "onEnable"}),
-                ElementsAre("Old.update", "Old.lateUpdate", "Old.onDisable", "Old.onDestroy",
-                            "NextRoot.awake", "NextRoot.onEnable"));
+    EXPECT_THAT(
+        Journal::of({"update", "lateUpdate", "onDisable", "onDestroy", "awake", "onEnable"}),
+        ElementsAre(
+            "Old.update", "Old.lateUpdate", "Old.onDisable", "Old.onDestroy", "NextRoot.awake", "NextRoot.onEnable"));
 
     // Asking for an immediate load from inside a hook waits for the end of the frame too, so the
     // scene being walked is not freed under its caller.

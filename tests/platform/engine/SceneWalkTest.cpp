@@ -38,16 +38,22 @@ TEST_F(SceneWalkTest, VisitsDepthFirstInSceneOrderAndSkipsInactiveSubtreesWhenAs
 TEST_F(SceneWalkTest, ObjectsMadeDuringTheWalkAreVisitedOnlyUnderAnObjectNotYetExpanded) {
     struct Case {
         const char* name;
-        const char* at;          // the visit that creates
-        const char* parent;      // null: a new root
+        const char* at;      // the visit that creates
+        const char* parent;  // null: a new root
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"a child of the object being visited is walked next", "B", "B",
+        {"a child of the object being visited is walked next",
+         "B",
+         "B",
          {"A", "A1", "A1a", "A2", "A2a", "B", "New", "C", "C1"}},
-        {"a child of an object not reached yet is walked with it", "A1", "C",
+        {"a child of an object not reached yet is walked with it",
+         "A1",
+         "C",
          {"A", "A1", "A1a", "A2", "A2a", "B", "C", "C1", "New"}},
-        {"a child of an object already expanded waits for the next walk", "A1a", "A",
+        {"a child of an object already expanded waits for the next walk",
+         "A1a",
+         "A",
          {"A", "A1", "A1a", "A2", "A2a", "B", "C", "C1"}},
         {"a new root waits for the next walk", "A", nullptr, {"A", "A1", "A1a", "A2", "A2a", "B", "C", "C1"}},
     };
@@ -84,9 +90,10 @@ TEST_F(SceneWalkTest, AVisitThatThrowsLeavesTheNextWalkWhole) {
     // Thrown from inside a nested walk as well.
     EXPECT_THROW(engine.scene().forEachObject([&](GameObject& go) {
         if (go.name() == "B") names();
-        if (go.name() == "C") engine.scene().forEachObject([](GameObject& g) {
-            if (g.name() == "A2") throw std::runtime_error("stop");
-        });
+        if (go.name() == "C")
+            engine.scene().forEachObject([](GameObject& g) {
+                if (g.name() == "A2") throw std::runtime_error("stop");
+            });
     }),
                  std::runtime_error);
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "A1", "A1a", "A2", "A2a", "B", "C", "C1"}));

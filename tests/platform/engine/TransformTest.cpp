@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <random>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/string_cast.hpp>
+#include <random>
 
 #include "EngineFixture.h"
 
@@ -18,8 +18,7 @@ namespace {
 }
 // Compares what the rotations do to each axis, in double precision: near identity a float angle
 // between quaternions cannot resolve less than a few hundredths of a degree.
-::testing::AssertionResult sameRotation(const glm::quat& actual, const glm::quat& expected,
-                                        float degrees = 0.01f) {
+::testing::AssertionResult sameRotation(const glm::quat& actual, const glm::quat& expected, float degrees = 0.01f) {
     double worst = 0;
     for (const glm::dvec3 axis : {glm::dvec3(1, 0, 0), glm::dvec3(0, 1, 0), glm::dvec3(0, 0, 1)}) {
         const double chord = glm::length(glm::dquat(actual) * axis - glm::dquat(expected) * axis);
@@ -49,7 +48,7 @@ TEST_F(TransformTest, EulerAnglesRoundTripIntoZeroTo360) {
     struct Case {
         const char* name;
         glm::vec3 in;
-        glm::vec3 out;  // what reads back
+        glm::vec3 out;    // what reads back
         bool nearGimbal;  // only the rotation is unique there, not the angles
     };
     const Case cases[] = {
@@ -238,20 +237,47 @@ TEST_F(TransformTest, TranslateAndRotateInSelfOrWorldSpace) {
     };
     // Every row starts at (1, 0, 0) yawed +90, so its own forward is world +X and its right world -Z.
     const Case cases[] = {
-        {"translate in self space", [](Transform& t) { t.translate({0, 0, 2}); },
-         {3, 0, 0}, {1, 0, 0}, {0, 0, -1}},
-        {"translate in world space", [](Transform& t) { t.translate({0, 0, 2}, Space::World); },
-         {1, 0, 2}, {1, 0, 0}, {0, 0, -1}},
-        {"pitch in self space", [](Transform& t) { t.rotate({90, 0, 0}); },
-         {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-        {"pitch in world space", [](Transform& t) { t.rotate({90, 0, 0}, Space::World); },
-         {1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-        {"axis and angle in self space", [](Transform& t) { t.rotate(kRight, 90); },
-         {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
-        {"axis and angle in world space", [](Transform& t) { t.rotate(kRight, 90, Space::World); },
-         {1, 0, 0}, {1, 0, 0}, {0, 1, 0}},
-        {"around a point", [](Transform& t) { t.rotateAround({0, 0, 0}, kUp, 90); },
-         {0, 0, -1}, {0, 0, -1}, {-1, 0, 0}},
+        {"translate in self space",
+         [](Transform& t) {
+             t.translate({0, 0, 2});
+         },
+         {3, 0, 0},
+         {1, 0, 0},
+         {0, 0, -1}},
+        {"translate in world space",
+         [](Transform& t) {
+             t.translate({0, 0, 2}, Space::World);
+         },
+         {1, 0, 2},
+         {1, 0, 0},
+         {0, 0, -1}},
+        {"pitch in self space",
+         [](Transform& t) {
+             t.rotate({90, 0, 0});
+         },
+         {1, 0, 0},
+         {0, -1, 0},
+         {0, 0, -1}},
+        {"pitch in world space",
+         [](Transform& t) {
+             t.rotate({90, 0, 0}, Space::World);
+         },
+         {1, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0}},
+        {"axis and angle in self space", [](Transform& t) { t.rotate(kRight, 90); }, {1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+        {"axis and angle in world space",
+         [](Transform& t) { t.rotate(kRight, 90, Space::World); },
+         {1, 0, 0},
+         {1, 0, 0},
+         {0, 1, 0}},
+        {"around a point",
+         [](Transform& t) {
+             t.rotateAround({0, 0, 0}, kUp, 90);
+         },
+         {0, 0, -1},
+         {0, 0, -1},
+         {-1, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

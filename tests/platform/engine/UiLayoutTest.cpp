@@ -37,19 +37,49 @@ TEST(UiLayoutRule, AnchorsPivotsAndSizesPlaceTheRectangleInItsParent) {
     };
     const Case cases[] = {
         {"pinned to the centre", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 20}, {{75, 40}, {125, 60}}},
-        {"pinned to the bottom-left corner, pivot there", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {20, 10},
+        {"pinned to the bottom-left corner, pivot there",
+         {0, 0},
+         {0, 0},
+         {0, 0},
+         {10, 5},
+         {20, 10},
          {{10, 5}, {30, 15}}},
-        {"pinned to the top-right corner, pivot there", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {20, 10},
+        {"pinned to the top-right corner, pivot there",
+         {1, 1},
+         {1, 1},
+         {1, 1},
+         {-10, -5},
+         {20, 10},
          {{170, 85}, {190, 95}}},
-        {"pinned to the centre, pivot at its top-left", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 1}, {0, 0}, {40, 20},
+        {"pinned to the centre, pivot at its top-left",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 1},
+         {0, 0},
+         {40, 20},
          {{100, 30}, {140, 50}}},
         {"stretched over the whole parent", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {{0, 0}, {200, 100}}},
         {"stretched and inset on every side", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -10}, {{10, 5}, {190, 95}}},
-        {"stretched across, pinned in height", {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {0, 30},
+        {"stretched across, pinned in height",
+         {0, 0.5f},
+         {1, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {0, 30},
          {{0, 35}, {200, 65}}},
-        {"stretched over the right half, moved up", {0.5f, 0}, {1, 1}, {0, 0}, {0, 10}, {0, 0},
+        {"stretched over the right half, moved up",
+         {0.5f, 0},
+         {1, 1},
+         {0, 0},
+         {0, 10},
+         {0, 0},
          {{100, 10}, {200, 110}}},
-        {"stretched with a pivot off the centre keeps the span", {0.25f, 0}, {0.75f, 1}, {1, 0}, {0, 0}, {0, 0},
+        {"stretched with a pivot off the centre keeps the span",
+         {0.25f, 0},
+         {0.75f, 1},
+         {1, 0},
+         {0, 0},
+         {0, 0},
          {{50, 0}, {150, 100}}},
     };
     for (const Case& c : cases) {
@@ -152,10 +182,12 @@ TEST_F(UiLayoutTest, ElementsLandOnScreenAtEveryScreenSize) {
         {"button inside an inset panel", 1280, 720, "HUD/Panel/Ok", {{540, 60}, {740, 120}}},
         {"button inside an inset panel, twice as big", 2560, 1440, "HUD/Panel/Ok", {{1080, 120}, {1480, 240}}},
         {"button inside an inset panel, wider", 1920, 720, "HUD/Panel/Ok", {{860, 60}, {1060, 120}}},
-        {"dialog halved about its pivot and moved by its Transform", 1280, 720, "HUD/Dialog",
-         {{550, 310}, {750, 410}}},
+        {"dialog halved about its pivot and moved by its Transform", 1280, 720, "HUD/Dialog", {{550, 310}, {750, 410}}},
         {"dialog on a screen twice as big", 2560, 1440, "HUD/Dialog", {{1100, 620}, {1500, 820}}},
-        {"an object without a RectTransform passes its parent's rectangle on", 1280, 720, "HUD/Plain/Inner",
+        {"an object without a RectTransform passes its parent's rectangle on",
+         1280,
+         720,
+         "HUD/Plain/Inner",
          {{0, 0}, {10, 10}}},
         {"the canvas covers the screen", 1920, 720, "HUD", {{0, 0}, {1920, 720}}},
     };
@@ -206,8 +238,8 @@ TEST_F(UiLayoutTest, TextAlignmentsAreWrittenByName) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto errors = loadWithErrors(std::string(R"([{"name": "Label", "components": [{"type": "Text", "alignment": )") +
-                                           c.json + "}]}]");
+        const auto errors = loadWithErrors(
+            std::string(R"([{"name": "Label", "components": [{"type": "Text", "alignment": )") + c.json + "}]}]");
         EXPECT_EQ(errors.empty(), c.loads);
         if (c.loads) {
             EXPECT_EQ(component<Text>("Label").alignment, c.expected);

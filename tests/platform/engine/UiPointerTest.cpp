@@ -58,18 +58,21 @@ const std::string kScene = R"([
     {"name": "Backdrop", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
       "sizeDelta": [0, 0]}, {"type": "Image"}]},
     {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
-      {"type": "Button", "onClick": [)" + bind("add", "5") + R"(], "onPointerDown": [)" + bind("note", "\"down\"") +
-                              R"(], "onPointerUp": [)" + bind("note", "\"up\"") + R"(]}],
+      {"type": "Button", "onClick": [)" +
+                           bind("add", "5") + R"(], "onPointerDown": [)" + bind("note", "\"down\"") +
+                           R"(], "onPointerUp": [)" + bind("note", "\"up\"") + R"(]}],
      "children": [
       {"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
         "sizeDelta": [0, 0]}, {"type": "Text", "text": "PLAY"}]},
       {"name": "Badge", "components": [{"type": "RectTransform", "anchorMin": [1, 1], "anchorMax": [1, 1],
         "pivot": [1, 1], "sizeDelta": [20, 20]}, {"type": "Image"}]}]},
     {"name": "Under", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 80]},
-      {"type": "Image"}, {"type": "Button", "onClick": [)" + bind("note", "\"under\"") + R"(]}]},
+      {"type": "Image"}, {"type": "Button", "onClick": [)" +
+                           bind("note", "\"under\"") + R"(]}]},
     {"name": "Locked", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 80]},
       {"type": "Image"},
-      {"type": "Button", "interactable": false, "onClick": [)" + bind("note", "\"locked\"") + R"(]}]},
+      {"type": "Button", "interactable": false, "onClick": [)" +
+                           bind("note", "\"locked\"") + R"(]}]},
     {"name": "Hidden", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [300, 0],
       "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]},
     {"name": "A", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
@@ -110,36 +113,54 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostElementThatTakesThePointer) {
         {"just inside its right edge", nullptr, {739.99f, 360}, "UI/Play"},
         {"on its right edge", nullptr, {740, 360}, "UI/Backdrop"},
         {"an image inside the button", nullptr, {735, 395}, "UI/Play/Badge"},
-        {"a covering dialog takes the pointer", [this] { object("UI/Dialog").setActive(true); }, {640, 360},
+        {"a covering dialog takes the pointer",
+         [this] { object("UI/Dialog").setActive(true); },
+         {640, 360},
          "UI/Dialog"},
         {"a dialog whose image is disabled lets it through",
          [this] {
              object("UI/Dialog").setActive(true);
              component<Image>("UI/Dialog").setEnabled(false);
          },
-         {640, 360}, "UI/Play"},
+         {640, 360},
+         "UI/Play"},
         {"a button that is not interactable passes it to the one under it", nullptr, {340, 360}, "UI/Under"},
         {"the same button once interactable again",
-         [this] { component<Button>("UI/Locked").interactable = true; }, {340, 360}, "UI/Locked"},
+         [this] { component<Button>("UI/Locked").interactable = true; },
+         {340, 360},
+         "UI/Locked"},
         {"an inactive button is never hit", nullptr, {940, 360}, "UI/Backdrop"},
         {"a button whose component is disabled is not there",
-         [this] { component<Button>("UI/Play").setEnabled(false); }, {640, 360}, "UI/Backdrop"},
+         [this] { component<Button>("UI/Play").setEnabled(false); },
+         {640, 360},
+         "UI/Backdrop"},
         {"the later of two overlapping siblings is on top", nullptr, {250, 650}, "UI/B"},
         {"just left of the later one only the earlier is there", nullptr, {199.99f, 650}, "UI/A"},
         {"a canvas of a higher order is over a later canvas", nullptr, {50, 50}, "Top/Toast"},
         {"the same canvas at a lower order is under it",
-         [this] { component<Canvas>("Top").sortingOrder = -1; }, {50, 50}, "UI/Backdrop"},
+         [this] { component<Canvas>("Top").sortingOrder = -1; },
+         {50, 50},
+         "UI/Backdrop"},
         {"outside every canvas", nullptr, {-1, -1}, "(nothing)"},
         {"just off the right of the screen, where a button is laid out",
-         [this] { component<RectTransform>("UI/B").anchoredPosition = {1200, 600}; }, {1280, 650}, "(nothing)"},
-        {"the last pixel of the screen", [this] { component<RectTransform>("UI/B").anchoredPosition = {1200, 600}; },
-         {1279.99f, 650}, "UI/B"},
+         [this] {
+             component<RectTransform>("UI/B").anchoredPosition = {1200, 600};
+         },
+         {1280, 650},
+         "(nothing)"},
+        {"the last pixel of the screen",
+         [this] {
+             component<RectTransform>("UI/B").anchoredPosition = {1200, 600};
+         },
+         {1279.99f, 650},
+         "UI/B"},
         {"hidden canvases take nothing",
          [this] {
              object("UI").setActive(false);
              object("Top").setActive(false);
          },
-         {50, 50}, "(nothing)"},
+         {50, 50},
+         "(nothing)"},
     };
     // The same answers whether or not a canvas inside the UI has an order of its own (which
     // changes how the search walks the tree); the nested one only adds a tip at the bottom right.
@@ -266,7 +287,8 @@ std::string probeScene(const std::string& binding, const std::string& field = "o
     return R"([{"name": "Game", "components": [{"type": "Tally"}]},
       {"name": "UI", "components": [{"type": "Canvas"}], "children": [
         {"name": "Probe", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
-          {"type": "Button", ")" + field + R"(": [)" + binding + "]}]}]}]";
+          {"type": "Button", ")" +
+           field + R"(": [)" + binding + "]}]}]}]";
 }
 
 TEST_F(UiPointerTest, ABindingPassesItsArgumentTheWayTheOperationTakesIt) {
@@ -299,15 +321,19 @@ TEST_F(UiPointerTest, ABindingThatCannotWorkIsALoadErrorNamingItsPlace) {
         const char* error;
     };
     const Case cases[] = {
-        {"no such component on the target", R"({"target": {"ref": "Game"}, "component": "Nope", "op": "hit"})",
+        {"no such component on the target",
+         R"({"target": {"ref": "Game"}, "component": "Nope", "op": "hit"})",
          "UI/Probe/Button.onClick[0]: no Nope on Game"},
         {"no such operation", bind("hitt"), "UI/Probe/Button.onClick[0]: Tally has no operation hitt"},
         {"an operation of two arguments", bind("pair"), "Tally.pair takes 2 arguments; a binding passes at most one"},
-        {"a target that is not there", R"({"target": {"ref": "Gone"}, "component": "Tally", "op": "hit"})",
+        {"a target that is not there",
+         R"({"target": {"ref": "Gone"}, "component": "Tally", "op": "hit"})",
          "UI/Probe/Button.onClick[0]: no object at \"Gone\""},
-        {"an unknown key", R"({"target": {"ref": "Game"}, "component": "Tally", "op": "hit", "when": 1})",
+        {"an unknown key",
+         R"({"target": {"ref": "Game"}, "component": "Tally", "op": "hit", "when": 1})",
          "unknown key \"when\""},
-        {"no operation named", R"({"target": {"ref": "Game"}, "component": "Tally"})",
+        {"no operation named",
+         R"({"target": {"ref": "Game"}, "component": "Tally"})",
          "a binding needs \"op\": a name"},
         {"no target", R"({"component": "Tally", "op": "hit"})", "a binding needs \"target\": {\"ref\": PATH}"},
         {"not an object", "3", "UI/Probe/Button.onClick[0]: expected a binding"},
@@ -335,7 +361,8 @@ TEST_F(UiPointerTest, ACopiedButtonCallsTheCopyOfAnObjectInsideIt) {
     load(R"([{"name": "Game", "components": [{"type": "Tally"}]},
       {"name": "UI", "components": [{"type": "Canvas"}], "children": [
         {"name": "Wheel", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
-          {"type": "Button", "onClick": [)" + bind("take", R"({"ref": "UI/Wheel"})") + "]}]}]}]");
+          {"type": "Button", "onClick": [)" +
+         bind("take", R"({"ref": "UI/Wheel"})") + "]}]}]}]");
     GameObject* copy = engine.instantiate(object("UI/Wheel"), {0, 0, 0}, glm::quat(1, 0, 0, 0), &object("UI"));
     ASSERT_NE(copy, nullptr);
     copy->setName("Wheel2");
@@ -347,7 +374,8 @@ const std::string kSliderScene = R"([{"name": "Game", "components": [{"type": "T
   {"name": "UI", "components": [{"type": "Canvas"}], "children": [
     {"name": "Volume", "components": [{"type": "RectTransform", "sizeDelta": [200, 20]},
       {"type": "Slider", "minValue": 0, "maxValue": 10, "value": 5,
-       "onValueChanged": [)" + bind("scale") + ", " + bind("hit") + R"(]}]}]}])";
+       "onValueChanged": [)" + bind("scale") +
+                                 ", " + bind("hit") + R"(]}]}]}])";
 
 TEST_F(UiPointerTest, SettingASliderClampsRoundsAndNotifiesOnlyOnChange) {
     struct Case {
@@ -418,8 +446,7 @@ TEST_F(UiPointerTest, AFingerDraggedAlongASliderSetsItsValue) {
         if (st.what == Step::Up) ui().pointerUp(p, 0);
         EXPECT_FLOAT_EQ(s.value(), st.expected);
     }
-    EXPECT_EQ(tally().calls,
-              (std::vector<std::string>{"scale(2.5)", "hit", "scale(10)", "hit", "scale(0)", "hit"}))
+    EXPECT_EQ(tally().calls, (std::vector<std::string>{"scale(2.5)", "hit", "scale(10)", "hit", "scale(0)", "hit"}))
         << "the landing in the middle is no change; every later move is one";
 
     s.interactable = false;
@@ -453,7 +480,8 @@ TEST_F(UiPointerTest, APointerHandlerOwnsTheFingersThatLandOnItUntilTheyLift) {
           {"type": "Image"}]}]},
         {"name": "Fire", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
           "pivot": [0, 0], "anchoredPosition": [300, 0], "sizeDelta": [100, 100]}, {"type": "Image"},
-          {"type": "Button", "onClick": [)" + bind("hit") + R"(]}]}]}]})");
+          {"type": "Button", "onClick": [)" +
+         bind("hit") + R"(]}]}]}]})");
     auto& pad = component<FingerLog>("UI/Pad");
     ui().pointerDown({200, 180}, 1);  // on the knob, inside the pad
     ui().pointerDown({350, 50}, 2);   // on the button lying over the pad

@@ -116,8 +116,8 @@ TEST_F(AimControllerTest, SwayLagsTheHolderAgainstTheLookButKeepsItsAimTrue) {
     EXPECT_LT(sway.swayOffset.x, 0) << "the view turns right, the weapon lags left";
     EXPECT_LT(sway.swayAngles.z, -0.1f) << "and rolls a touch";
     // Shots leave along the weapon's forward axis: the sway must not turn it off the view's.
-    const glm::vec3 fwd = glm::inverse(object("Player/CameraRig/MainCamera").transform().rotation()) *
-                          holder().forward();
+    const glm::vec3 fwd =
+        glm::inverse(object("Player/CameraRig/MainCamera").transform().rotation()) * holder().forward();
     EXPECT_NEAR(fwd.x, 0, 1e-4f);
     EXPECT_NEAR(fwd.y, 0, 1e-4f);
     // The zoomed amount scales it.

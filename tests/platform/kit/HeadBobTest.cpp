@@ -34,7 +34,9 @@ TEST_F(HeadBobTest, StillAtRestBobsWhileWalkingAndSettlesToZero) {
         const std::string camJson = R"({"type": "CameraAngles"})";
         const std::string linked = R"({"type": "HeadBob", "cameraObj": {"ref": "Player/CameraRig/MainCamera"}})";
         std::string scene = rigScene();
-        scene.replace(scene.find(bobJson), bobJson.size(), cameraFirst ? camJson + ", " + linked : linked + ", " + camJson);
+        scene.replace(scene.find(bobJson),
+                      bobJson.size(),
+                      cameraFirst ? camJson + ", " + linked : linked + ", " + camJson);
         load(scene);
         auto& cam = component<CameraAngles>("Player/CameraRig/MainCamera");
         seconds(1);

@@ -247,7 +247,8 @@ TEST_F(MovementControllerTest, StandsStillOnASlope) {
     // A 20 degree ramp; the player is dropped onto it and left alone.
     loadRig(R"({"name": "Ramp", "transform": {"position": [0, 0, 0], "rotation": [-20, 0, 0]},
                 "components": [{"type": "BoxCollider", "size": [8, 0.5, 8]}]})",
-            "", "[0, 0.6, 0]");
+            "",
+            "[0, 0.6, 0]");
     seconds(1);
     ASSERT_TRUE(mover().grounded);
     const glm::vec3 rest = feet();

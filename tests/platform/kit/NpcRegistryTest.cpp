@@ -45,9 +45,7 @@ protected:
         return walker;
     }
     // What the asker now aims at, by object name ("-" for nothing).
-    static std::string targetName(const kit::NpcRecord& n) {
-        return n.target ? n.target->gameObject().name() : "-";
-    }
+    static std::string targetName(const kit::NpcRecord& n) { return n.target ? n.target->gameObject().name() : "-"; }
 
     kit::NpcRegistry* registry_ = nullptr;
 };
@@ -78,8 +76,7 @@ const SearchCase kSearches[] = {
     {"faction 3 fights faction 1", 3, {{"Guard", 1, 4}}, 0, false, false, false, "Guard"},
     {"faction 3 fights faction 2", 3, {{"Robber", 2, 4}}, 0, false, false, false, "Robber"},
     {"faction 3 leaves its own faction alone", 3, {{"Thug", 3, 2}}, 9, false, false, false, "Player"},
-    {"another faction fights no NPC but still sees the player", 4, {{"Guard", 1, 2}}, 3, false, false, false,
-     "Player"},
+    {"another faction fights no NPC but still sees the player", 4, {{"Guard", 1, 2}}, 3, false, false, false, "Player"},
     {"an NPC exactly at the radius is out", 2, {{"Guard", 1, 30}}, 0, false, false, false, "-"},
     {"an NPC just inside the radius", 2, {{"Guard", 1, 29.9f}}, 0, false, false, false, "Guard"},
     {"a standing player exactly at the radius is out", 2, {}, 30, false, false, false, "-"},

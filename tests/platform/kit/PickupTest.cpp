@@ -101,13 +101,12 @@ protected:
                  "addsToTotalWeaps": false, "droppable": false, "ammo": 990}]},
                {"name": "Rifle", "components": [{"type": "StandInWeapon", "ammo": 10}]},
                {"name": "Shotgun", "components": [{"type": "StandInWeapon"}, {"type": "CountingWeapon"}]}]}]},
-          {"name": "Pickup", "transform": {"position": [3, 0, 4]}, "components": [)" + pickup + R"(]}
+          {"name": "Pickup", "transform": {"position": [3, 0, 4]}, "components": [)" +
+             pickup + R"(]}
         ]})");
     }
     // What the player's use ray does.
-    void use() {
-        object("Pickup").sendMessageUpwards("PickUpItem", Value(Ref<Object>(&object("Player"))), false);
-    }
+    void use() { object("Pickup").sendMessageUpwards("PickUpItem", Value(Ref<Object>(&object("Player"))), false); }
     bool pickupThere() { return engine.scene().find("Pickup") != nullptr; }
     StandInInventory& inventory() { return component<StandInInventory>("Player/Holder"); }
     StandInWeapon& weapon(const char* name) { return component<StandInWeapon>(std::string("Player/Holder/") + name); }
@@ -189,9 +188,19 @@ TEST_F(PickupTest, AWeaponPickupGivesSwapsOrRefusesItsWeapon) {
     };
     const Case cases[] = {
         {"a new weapon with room", 2, true, 0, 1, {"UpdateTotalWeapons", "SelectWeapon(2)"}, false},
-        {"a new weapon, inventory full: the current one goes", 2, true, 2, 3,
-         {"DropWeapon(3)", "UpdateTotalWeapons", "SelectWeapon(2)"}, false},
-        {"full, but the current weapon cannot be dropped", 2, true, 2, 1, {"UpdateTotalWeapons", "SelectWeapon(2)"},
+        {"a new weapon, inventory full: the current one goes",
+         2,
+         true,
+         2,
+         3,
+         {"DropWeapon(3)", "UpdateTotalWeapons", "SelectWeapon(2)"},
+         false},
+        {"full, but the current weapon cannot be dropped",
+         2,
+         true,
+         2,
+         1,
+         {"UpdateTotalWeapons", "SelectWeapon(2)"},
          false},
         {"full, holding the fists", 3, true, 2, 0, {"UpdateTotalWeapons", "SelectWeapon(3)"}, false},
         {"a weapon already owned, from a pick-up that goes", 1, true, 0, 2, {"SelectWeapon(1)"}, false},

@@ -67,9 +67,9 @@ TEST_F(PropReceiverTest, AnExplosionDamagesEveryReceiverInItsRadiusWithFalloff) 
     EXPECT_EQ(taker("Near").hits, 0) << "the blast waits for the delayed pass";
     stepFrames(1);
     EXPECT_FALSE(barrel) << "gone with its blast";
-    EXPECT_NEAR(taker("Near").taken, 75.0f, 0.01f);            // 1.5 m of 6
-    EXPECT_NEAR(taker("Edge").taken, 100 * 0.1f / 6, 0.01f);   // 5.9 m: just inside
-    EXPECT_EQ(taker("Outside").hits, 0);                         // 6.1 m
+    EXPECT_NEAR(taker("Near").taken, 75.0f, 0.01f);           // 1.5 m of 6
+    EXPECT_NEAR(taker("Edge").taken, 100 * 0.1f / 6, 0.01f);  // 5.9 m: just inside
+    EXPECT_EQ(taker("Outside").hits, 0);                      // 6.1 m
     EXPECT_EQ(taker("TwoColliders").hits, 1) << "one hit per object, from its nearest collider";
     EXPECT_NEAR(taker("TwoColliders").taken, 100 * (1 - 2.5f / 6), 0.01f);
     EXPECT_EQ(taker("Asleep").hits, 0);

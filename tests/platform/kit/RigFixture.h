@@ -21,7 +21,8 @@ inline std::string rigScene(const std::string& scenery = "", const std::string& 
     std::string s = R"({"objects": [
         {"name": "Floor", "transform": {"position": [0, -0.5, 0]},
          "components": [{"type": "BoxCollider", "size": [60, 1, 60]}]},
-        {"name": "Player", "transform": {"position": )" + playerAt + R"(},
+        {"name": "Player", "transform": {"position": )" +
+                    playerAt + R"(},
          "components": [{"type": "InputRecord"},
                         {"type": "MovementController", "cameraObj": {"ref": "Player/CameraRig"})" +
                     movementFields + R"(},

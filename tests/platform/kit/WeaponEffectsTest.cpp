@@ -80,10 +80,13 @@ TEST_F(WeaponEffectsTest, BulletMarksStickToWhatTheyHitUpToTheCapAndNeverOnFlesh
 
 TEST_F(WeaponEffectsTest, ScriptsReachTheEffectsByObjectAndVectors) {
     std::string error;
-    ASSERT_TRUE(effects().callOperation("BulletMarks",
-        {Value(glm::vec3(0, 0, 9.5f)), Value(glm::vec3(0, 0, -1)), Value(Ref<Object>(&object("Wall")))}, &error))
+    ASSERT_TRUE(effects().callOperation(
+        "BulletMarks",
+        {Value(glm::vec3(0, 0, 9.5f)), Value(glm::vec3(0, 0, -1)), Value(Ref<Object>(&object("Wall")))},
+        &error))
         << error;
-    ASSERT_TRUE(effects().callOperation("ImpactEffects",
+    ASSERT_TRUE(effects().callOperation(
+        "ImpactEffects",
         {Value(glm::vec3(3, 0, 4.5f)), Value(glm::vec3(0, 0, -1)), Value(Ref<Object>(&object("Robber"))), Value(true)},
         &error))
         << error;

@@ -30,7 +30,8 @@ protected:
 
     void loadWalker(const std::string& moverFields) {
         load(R"({"objects": [{"name": "Walker", "components": [{"type": "PathEndProbe"},
-            {"type": "PathMover")" + (moverFields.empty() ? "" : ", " + moverFields) + "}]}]}");
+            {"type": "PathMover")" +
+             (moverFields.empty() ? "" : ", " + moverFields) + "}]}]}");
     }
     pathmover::PathMover& mover() { return component<pathmover::PathMover>("Walker"); }
     glm::vec3 where() { return object("Walker").transform().position(); }

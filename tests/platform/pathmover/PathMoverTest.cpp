@@ -106,14 +106,17 @@ TEST_F(PathTest, ABadPathIsLoggedNamingTheFileAndThePlaceAndNothingMoves) {
         const char* error;
     };
     const Case cases[] = {
-        {"a point with two numbers", R"("path": "PathBadPoint")",
+        {"a point with two numbers",
+         R"("path": "PathBadPoint")",
          "Walker: PathMover: paths/PathBadPoint.json: points[1]: expected [x, y, z], got [1,0]"},
-        {"an unknown mode", R"("path": "PathBadMode")",
+        {"an unknown mode",
+         R"("path": "PathBadMode")",
          "Walker: PathMover: paths/PathBadMode.json: mode: expected \"once\" or \"loop\", got \"pingpong\""},
         {"broken JSON", R"("path": "PathBroken")", "Walker: PathMover: paths/PathBroken.json: line 3, column 1"},
         {"no such file", R"("path": "PathNowhere")", "Walker: PathMover: paths/PathNowhere.json: no such path file"},
         {"inline, no points", R"("points": [])", "Walker: PathMover.points: the path has no points"},
-        {"inline, a bad mode", R"("points": [[1, 0, 0]], "mode": "back")",
+        {"inline, a bad mode",
+         R"("points": [[1, 0, 0]], "mode": "back")",
          "Walker: PathMover.mode: expected \"once\" or \"loop\", got \"back\""},
         {"inline, no speed", R"("points": [[1, 0, 0]], "speed": 0)", "Walker: PathMover.speed: expected metres"},
     };

@@ -117,8 +117,13 @@ TEST_F(DesktopOpenerTest, TheApplicationOpensThroughItOnceInstalled) {
 
 TEST_F(DesktopOpenerTest, AnAddressThatIsNotALinkStartsNothing) {
     opener().program = fakeOpener.string();
-    for (const std::string url : {"file:///etc/passwd", "javascript:alert(1)", "ftp://example.com/x",
-                                  "https://example.com/a b", "https://example.com/\n", "-v", ""}) {
+    for (const std::string url : {"file:///etc/passwd",
+                                  "javascript:alert(1)",
+                                  "ftp://example.com/x",
+                                  "https://example.com/a b",
+                                  "https://example.com/\n",
+                                  "-v",
+                                  ""}) {
         SCOPED_TRACE(url);
         EXPECT_FALSE(opener().open(url));
         EXPECT_EQ(opener().running(), 0u);

@@ -286,7 +286,10 @@ TEST(Utf8, TheValidatorTakesWellFormedTextOnly) {
         {"\xFE", false, "FE"},
         {"\xFF", false, "FF"},
         {"\x80", false, "a lone continuation byte"},
-        {"a\xBF" "b", false, "a continuation byte between letters"},
+        {"a\xBF"
+         "b",
+         false,
+         "a continuation byte between letters"},
         {"\xC3", false, "cut off after the lead byte"},
         {"\xE2\x82", false, "cut off three-byte"},
         {"\xF0\x9D\x84", false, "cut off four-byte"},

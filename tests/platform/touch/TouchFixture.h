@@ -43,7 +43,8 @@ protected:
               {"type": "TouchCameraArea", "sensitivity": 0.5}]},
             {"name": "Stick", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
               "anchoredPosition": [200, 200], "sizeDelta": [200, 200]}, {"type": "Image"},
-              {"type": "TouchJoystick", "radius": 100, "deadZone": 0.1)" + stickFields + R"(}],
+              {"type": "TouchJoystick", "radius": 100, "deadZone": 0.1)" +
+             stickFields + R"(}],
              "children": [{"name": "Handle", "components": [{"type": "RectTransform", "sizeDelta": [60, 60]},
               {"type": "Image"}]}]},
             {"name": "Fire", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],

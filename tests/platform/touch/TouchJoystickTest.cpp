@@ -97,9 +97,9 @@ TEST_F(TouchTest, HidingAHeldStickReleasesItAndItsLiftIsIgnored) {
 
 TEST_F(TouchTest, StickCameraAndButtonFingersAreKeptApartById) {
     loadHud();
-    ui().pointerDown(kStickCentre, 1);        // stick
-    ui().pointerDown({700, 400}, 2);          // camera area
-    ui().pointerDown(kFire, 3);               // fire button
+    ui().pointerDown(kStickCentre, 1);                      // stick
+    ui().pointerDown({700, 400}, 2);                        // camera area
+    ui().pointerDown(kFire, 3);                             // fire button
     ui().pointerDown(kStickCentre + glm::vec2(10, 10), 4);  // a second finger on the stick does nothing
     stepFrames(1);
     EXPECT_EQ(stick().fingerId(), 1);
@@ -143,8 +143,8 @@ TEST_F(TouchTest, CameraAxesAreTheFramesMovementTimesTheSensitivity) {
     stepFrames(1, kStep);
     struct Case {
         const char* name;
-        glm::vec2 to;     // where the finger is before the frame
-        glm::vec2 axes;   // what the physics step of that frame reads
+        glm::vec2 to;    // where the finger is before the frame
+        glm::vec2 axes;  // what the physics step of that frame reads
     };
     const Case cases[] = {
         {"20 right, 10 down", {620, 290}, {10, -5}},
