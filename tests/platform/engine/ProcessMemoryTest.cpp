@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <memory>
@@ -49,9 +50,13 @@ TEST(ProcessMemory, ThePeakFollowsAnAllocationAndFallsBackOnAReset) {
     ASSERT_TRUE(before);
     EXPECT_GE(before->peakKiB, before->currentKiB);
     {
-        auto block = std::make_unique<char[]>(kBlock);
-        std::memset(block.get(), 1, kBlock);
+        // Straight from the kernel and straight back: an allocator may keep freed pages (the
+        // sanitizers' quarantine does), and this is about the kernel's counting.
+        void* block = ::mmap(nullptr, kBlock, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(block, MAP_FAILED);
+        std::memset(block, 1, kBlock);
         const auto during = residentMemory();
+        ::munmap(block, kBlock);
         ASSERT_TRUE(during);
         EXPECT_GE(during->peakKiB, before->currentKiB + (kBlock >> 10) * 9 / 10);
     }
