@@ -17,7 +17,7 @@ constexpr float kSensitivityStep = 0.1f;
 const Color kShade{0, 0, 0, 0.8f};
 const Color kRow{0.18f, 0.2f, 0.24f, 0.95f};
 const Color kRowListening{0.6f, 0.45f, 0.1f, 1};
-const Color kButton{0.25f, 0.3f, 0.4f, 1};
+const Color kControlFill{0.25f, 0.3f, 0.4f, 1};
 const Color kText{1, 1, 1, 1};
 const Color kDim{0.75f, 0.8f, 0.85f, 1};
 
@@ -170,12 +170,12 @@ void SettingsScreen::draw(Painter& p) {
     std::snprintf(value, sizeof value, "%.1f", static_cast<double>(b.mouseSensitivity()));
     p.text(SettingsLayout::kLeft + 10, minus.y + 6, 16, "Mouse sensitivity", kText);
     p.text(SettingsLayout::kLeft + 300, minus.y + 6, 16, value, kDim);
-    p.rect(minus.x, minus.y, minus.w, minus.h, kButton);
+    p.rect(minus.x, minus.y, minus.w, minus.h, kControlFill);
     p.text(minus.x + 15, minus.y + 6, 16, "-", kText);
-    p.rect(plus.x, plus.y, plus.w, plus.h, kButton);
+    p.rect(plus.x, plus.y, plus.w, plus.h, kControlFill);
     p.text(plus.x + 13, plus.y + 6, 16, "+", kText);
     auto button = [&p](const SettingsLayout::Box& box, std::string_view label) {
-        p.rect(box.x, box.y, box.w, box.h, kButton);
+        p.rect(box.x, box.y, box.w, box.h, kControlFill);
         p.text(box.x + 16, box.y + 11, 18, label, kText);
     };
     button(SettingsLayout::fullscreenButton(), "Fullscreen");

@@ -12,19 +12,11 @@
 #include "app/ScriptRunner.h"
 #include "platform/engine.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/LittleEndian.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void put16(std::string& s, std::uint32_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
-}
 
 // A second of 8-bit mono silence at 8 kHz: enough for a sound to exist.
 void writeWav(const fs::path& file) {

@@ -17,8 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using sr::app::autoplay::MissionStats;
-
-bool has(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
+using sr::test::has;
 
 MissionStats row(int level, std::uint64_t peakKiB) {
     MissionStats s;

@@ -13,6 +13,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using sr::test::has;
 
 using Result = sr::test::GameRun;
 
@@ -50,8 +51,6 @@ fs::path bankPlaying(const std::string& scene) {
     std::ofstream(content / "scenes" / "gamePlay.json") << R"({"extends": ")" << scene << R"("})";
     return content;
 }
-
-bool has(const std::string& text, const std::string& pattern) { return std::regex_search(text, std::regex(pattern)); }
 
 // Level 2 from the splash: consent, Play, the level, the gun shop's Select, the objective, three
 // robbers shot through the fire button, the complete dialog; the table row shows the three kills,

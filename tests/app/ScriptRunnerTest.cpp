@@ -34,7 +34,7 @@ public:
     std::vector<int> marks{4, 5, 6};
 };
 
-const char* kScene = R"([
+const char* kRunnerScene = R"([
   {"name": "Level", "children": [
     {"name": "Room", "children": [
       {"name": "Guard", "components": [{"type": "Probe", "count": 1}]},
@@ -53,7 +53,7 @@ protected:
         engine.registry().add<Probe>("Probe");
         runValue = 0;
         engine.runValues().add("Probe.runValue", &runValue);
-        auto errors = engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kScene), "fixture.json");
+        auto errors = engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kRunnerScene), "fixture.json");
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
     int run(const std::string& text) {
@@ -103,14 +103,14 @@ TEST_F(ScriptRunnerTest, ResolvesEveryPathForm) {
     }
 }
 
-struct ScriptCase {
+struct RunnerCase {
     const char* name;
     const char* script;
     int exitCode;
     const char* message;  // part of what the runner prints
 };
 
-const ScriptCase kScripts[] = {
+const RunnerCase kScripts[] = {
     {"a field read", "expect @Probe[3] Probe.count == 9", 0, ""},
     {"a failed expectation names its line",
      "frames 1\nframes 1\nexpect @Probe[3] Probe.count == 8",
@@ -156,7 +156,7 @@ const ScriptCase kScripts[] = {
 TEST_F(ScriptRunnerTest, RunsEachCommandAndReportsItsLine) {
     for (const auto& c : kScripts) {
         // Fresh state per row: the rows change fields.
-        engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kScene), "fixture.json");
+        engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kRunnerScene), "fixture.json");
         engine.trace().clearRecorded();
         EXPECT_EQ(run(c.script), c.exitCode) << c.name << "\n" << err.str();
         EXPECT_NE(err.str().find(c.message), std::string::npos) << c.name << ": " << err.str();

@@ -40,7 +40,7 @@ public:
 
 // Canvas 1280 x 720 at scale 1: Play spans x 540..740, y 320..400; Locked covers Under; Pad is a
 // touch area at the lower left, its centre at (200, 150); Volume is a 200-wide slider at the top.
-constexpr const char* kScene = R"([
+constexpr const char* kUiScene = R"([
   {"name": "Game", "components": [{"type": "Tally"}, {"type": "TouchProbe"}]},
   {"name": "UI", "components": [{"type": "Canvas"}], "children": [
     {"name": "Backdrop", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
@@ -74,7 +74,7 @@ protected:
         TouchProbe::seen.clear();
     }
     void load() {
-        auto errors = engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kScene), "fixture.json");
+        auto errors = engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kUiScene), "fixture.json");
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
     int run(const std::string& text) {

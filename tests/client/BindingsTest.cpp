@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "TestFiles.h"
 #include "client/Bindings.h"
 #include "platform/engine/Log.h"
 
@@ -21,11 +22,6 @@ std::string readFile(const fs::path& p) {
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-void writeFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
 }
 
 class BindingsFile : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "WindowRun.h"
 #include "client/SettingsScreen.h"
 
@@ -21,11 +22,6 @@ namespace fs = std::filesystem;
 using namespace test;
 
 const fs::path kTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
-void writeFile(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
 
 struct CameraReport {
     bool found = false;

@@ -13,16 +13,18 @@
 #include "app/autoplay/MenuRoute.h"
 #include "app/autoplay/MissionMemory.h"
 #include "app/autoplay/MissionPlay.h"
+#include "game/mission/Levels.h"
 #include "platform/engine.h"
 
 namespace sr::app {
 
 namespace {
 
+using game::kLevels;
+
 using autoplay::Goal;
 using autoplay::MissionStats;
 
-constexpr int kLevels = 18;
 constexpr int kAttempts = 3;
 
 struct Mode {

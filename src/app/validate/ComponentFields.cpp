@@ -1,5 +1,7 @@
 #include "app/validate/ComponentFields.h"
 
+#include <algorithm>
+
 namespace sr::app::validate {
 
 Component* component(const GameObject& go, std::string_view type) { return go.getComponent(type); }
@@ -121,6 +123,16 @@ std::vector<std::string> assetListField(const Component& c, std::string_view fie
     const Value v = fieldValue(c, field);
     if (const ValueList* list = v.as<ValueList>()) {
         for (const Value& e : *list) out.push_back(assetName(e));
+    }
+    return out;
+}
+
+std::vector<std::string> heldClips(const Component& animation) {
+    std::vector<std::string> names = assetListField(animation, "clips");
+    names.insert(names.begin(), assetField(animation, "clip"));
+    std::vector<std::string> out;
+    for (auto& n : names) {
+        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
     }
     return out;
 }

@@ -35,6 +35,8 @@ std::vector<std::string> stringListField(const Component& c, std::string_view fi
 // The name a template, sound or clip field holds ("" when unset).
 std::string assetField(const Component& c, std::string_view field);
 std::vector<std::string> assetListField(const Component& c, std::string_view field);
+// The clips an Animation holds: its default clip first, then its list, each named once.
+std::vector<std::string> heldClips(const Component& animation);
 
 // "Levels/Level5/Robber/AI" and "Levels/Level5/Robber/AI.factionNum": the places the scene
 // loader uses, so both kinds of problem line up.

@@ -50,17 +50,6 @@ void addBindings(std::vector<ContentCall>& out, Component& control, const char* 
     }
 }
 
-// The clips an Animation holds: its default clip and its list.
-std::vector<std::string> heldClips(const Component& animation) {
-    std::vector<std::string> names = assetListField(animation, "clips");
-    names.insert(names.begin(), assetField(animation, "clip"));
-    std::vector<std::string> out;
-    for (auto& n : names) {
-        if (!n.empty() && std::find(out.begin(), out.end(), n) == out.end()) out.push_back(n);
-    }
-    return out;
-}
-
 }  // namespace
 
 std::vector<ContentCall> collectContentCalls(const SceneFile& scene, const ContentFiles& files) {

@@ -12,19 +12,21 @@
 #include "app/validate/NavigationChecks.h"
 #include "app/validate/Report.h"
 #include "app/validate/SceneFiles.h"
+#include "game/mission/Levels.h"
 #include "game/mission/uiHandler.h"
 
 namespace sr::app::validate {
 
 namespace {
 
-constexpr int kLevels = 18;
-constexpr int kHostageRescueLevel = 14;
+using game::kAlarmLevel;
+using game::kHostageRescueLevel;
+using game::kLevels;
+using game::kStagedLevel;
+
 constexpr int kHostageRescueRobbers = 3;  // two before the breach, the third frees the hostage
-constexpr int kAlarmLevel = 16;
-constexpr int kAlarmRobbers = 11;      // the alarm trigger and the completion test ask for 11 kills
-constexpr int kAlarmStoredTotal = 12;  // the counter shows one less; 11 would end it without the alarm
-constexpr int kStagedLevel = 17;
+constexpr int kAlarmRobbers = 11;         // the alarm trigger and the completion test ask for 11 kills
+constexpr int kAlarmStoredTotal = 12;     // the counter shows one less; 11 would end it without the alarm
 constexpr int kPlayerLayer = 11;
 constexpr std::array<int, 2> kNpcLayers = {13, 27};
 constexpr int kFirstStealthControl = 0;

@@ -7,12 +7,14 @@
 #include "app/validate/ContentFiles.h"
 #include "app/validate/Report.h"
 #include "app/validate/SceneFiles.h"
+#include "game/mission/Levels.h"
 
 namespace sr::app::validate {
 
 namespace {
 
-constexpr int kLevels = 18;
+using game::kLevels;
+
 constexpr int kWheels = 4;
 constexpr int kBundles = 4;
 

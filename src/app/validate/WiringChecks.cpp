@@ -76,12 +76,6 @@ constexpr const char* kUsableComponents[] = {"HealthPickup", "WeaponPickup", "Am
 
 constexpr int kHostageLayer = 26;
 
-std::vector<std::string> heldClips(const Component& animation) {
-    std::vector<std::string> names = assetListField(animation, "clips");
-    names.push_back(assetField(animation, "clip"));
-    return names;
-}
-
 bool holds(const Component& animation, const std::string& clip) {
     const auto names = heldClips(animation);
     return std::find(names.begin(), names.end(), clip) != names.end();

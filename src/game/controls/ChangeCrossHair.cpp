@@ -1,27 +1,20 @@
 #include "game/controls/ChangeCrossHair.h"
 
 #include "game/player/FPSPlayer.h"
+#include "game/player/WeaponBehavior.h"
 
 namespace sr::game {
 
-namespace {
-
-constexpr int kNpcLayer = 13;
-constexpr int kEnemyShotLayer = 27;
-constexpr int kHostageLayer = 26;
-constexpr int kShotStopperLayer = 10;
-constexpr int kPropLayer = 19;
-
-}  // namespace
-
+// The crosshair reads the layers the way the weapon's shot does.
 bool crosshairSeesEnemy(const std::vector<RaycastHit>& hits, bool previous) {
+    using W = WeaponBehavior;
     for (const RaycastHit& hit : hits) {
         const Collider* collider = hit.collider.get();
         if (!collider) continue;
         const int layer = collider->gameObject().layer();
-        if (layer == kNpcLayer || layer == kEnemyShotLayer) return true;
+        if (layer == W::kNpcLayer || layer == W::kNpcPartLayer) return true;
         // A hostage in front of a robber must never read as a target.
-        if (layer == kHostageLayer || layer == kShotStopperLayer || layer == kPropLayer) return false;
+        if (layer == W::kHostageLayer || layer == W::kShotStopperLayer || layer == W::kPropLayer) return false;
     }
     return previous;
 }

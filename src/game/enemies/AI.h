@@ -127,6 +127,11 @@ public:
     bool startShooting = false;
     float playerDistance = 0;
 
+    // How far above the player's feet a robber aims: a quarter of the player's capsule, or of a
+    // standing player's height when there is none. Also used when a shot turns a robber on the
+    // player.
+    float playerAimHeight() const;
+
     // Layers an NPC's shots can hit: 10 shot stoppers, 11 the player, 13 NPC bodies, 19 props,
     // 20 the player's lean collider, 26 hostages.
     static constexpr std::uint32_t kSearchMask =
@@ -135,7 +140,6 @@ public:
 
 private:
     void targetPlayer();
-    float playerAimHeight() const;
     glm::vec3 eyePoint() const;
     glm::vec3 targetPoint() const;
     bool targetIsPlayer() const;

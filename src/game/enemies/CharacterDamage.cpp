@@ -5,6 +5,7 @@
 
 #include "game/enemies/AI.h"
 #include "game/mission/GameHandler.h"
+#include "game/mission/Levels.h"
 #include "game/mission/MyGameConstants.h"
 #include "platform/kit/MovementController.h"
 #include "platform/kit/NpcRegistry.h"
@@ -18,15 +19,8 @@ namespace {
 
 // Below this share of its starting health a robber stops ignoring whoever is shooting it.
 constexpr float kWoundThreshold = 0.65f;
-// The player is aimed at a quarter of the way up the body capsule; without a capsule, as if at a
-// standing player of this height (the same rule as the NPC's own targeting).
-constexpr float kPlayerAimHeightFactor = 0.25f;
-constexpr float kDefaultPlayerHeightM = 2.0f;
 
-constexpr int kHostageRescueLevel = 14;
 constexpr int kHostageRescueKills = 3;  // the robbers guarding the hostage
-constexpr int kAlarmLevel = 16;
-constexpr int kStagedLevel = 17;
 
 // `totalCriminals[level]`, or -1 (never equal to a kill count) when the scene has no entry.
 int killsToComplete(const GameHandler& gh, int level) {
@@ -115,9 +109,7 @@ void CharacterDamage::ApplyDamage(float damage, glm::vec3 attackDir, glm::vec3 a
             if (other) ai->targetEyeHeight = other->eyeHeight;
         } else if (!ai->ignoreFriendlyFire) {
             ai->target = ai->playerObj ? &ai->playerObj->transform() : nullptr;
-            float capsuleHeight = kDefaultPlayerHeightM;
-            if (ai->FPSWalker && ai->FPSWalker->capsule) capsuleHeight = ai->FPSWalker->capsule->height;
-            ai->targetEyeHeight = kPlayerAimHeightFactor * capsuleHeight;
+            ai->targetEyeHeight = ai->playerAimHeight();
             ai->playerAttacked = true;
             ai->TargetAIComponent = nullptr;
         }

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "game/Shown.h"
+
 namespace sr::game {
 
 namespace {
@@ -9,10 +11,6 @@ namespace {
 constexpr float kStepSeconds = 0.2f;    // between two pieces of the multi-loading display
 constexpr float kSingleSeconds = 2.0f;  // the single loading screen's time on screen
 constexpr float kPanelHideSeconds = 1.0f;
-
-void setShown(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/Shown.h"
 #include "game/mission/AdsUtility.h"
 #include "game/mission/MyPlayerPrefs.h"
 #include "game/mission/soundManagerGamePlay.h"
@@ -15,10 +16,6 @@ namespace {
 constexpr const char* kGun1Key = "Gun1";
 constexpr const char* kGun2Key = "Gun2";
 constexpr const char* kGun3Key = "Gun3";
-
-void setShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* go = object.get()) go->setActive(shown);
-}
 
 bool shown(const Ref<GameObject>& object) {
     const GameObject* go = object.get();

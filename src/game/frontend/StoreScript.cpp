@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "game/Shown.h"
 #include "game/mission/MyPlayerPrefs.h"
 #include "game/mission/soundManagerGamePlay.h"
 
@@ -21,10 +22,6 @@ constexpr std::array<BundleRow, 4> kBundles = {{
     {'3', {3500, 8}},
     {'4', {5000, 12}},
 }};
-
-void setShown(const Ref<GameObject>& object, bool shown) {
-    if (GameObject* go = object.get()) go->setActive(shown);
-}
 
 }  // namespace
 

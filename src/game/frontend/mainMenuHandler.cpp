@@ -1,19 +1,12 @@
 #include "game/frontend/mainMenuHandler.h"
 
+#include "game/Shown.h"
 #include "game/mission/AdsUtility.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/soundManagerGamePlay.h"
 #include "platform/services.h"
 
 namespace sr::game {
-
-namespace {
-
-void setShown(const Ref<GameObject>& o, bool shown) {
-    if (GameObject* g = o.get()) g->setActive(shown);
-}
-
-}  // namespace
 
 void mainMenuHandler::reflect(Reflection<mainMenuHandler>& r) {
     using M = mainMenuHandler;

@@ -7,6 +7,7 @@
 
 #include "game/enemies/AI.h"
 #include "game/mission/AdsUtility.h"
+#include "game/mission/Levels.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/MyPlayerPrefs.h"
 #include "game/mission/soundManagerGamePlay.h"
@@ -20,10 +21,7 @@ namespace sr::game {
 
 namespace {
 
-constexpr int kStealthLevels = 2;  // levels 0 and 1: being shot at fails them, kills never complete them
-constexpr int kAlarmLevel = 16;
 constexpr int kAlarmLevelKills = 11;
-constexpr int kStagedLevel = 17;
 
 constexpr int kStartPointChild = 0;
 constexpr int kDoorSpawnChild = 7;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/mission/AdsUtility.h"
+#include "game/mission/Levels.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/MyPlayerPrefs.h"
 #include "game/mission/soundManagerGamePlay.h"
@@ -11,7 +12,6 @@ namespace sr::game {
 
 namespace {
 constexpr int kLastLevel = 17;
-constexpr int kStealthLevels = 2;  // 0 and 1 are played without a shop gun
 }  // namespace
 
 void startLevel::reflect(Reflection<startLevel>& r) {

@@ -7,6 +7,7 @@
 #include "game/controls/InputControl.h"
 #include "game/mission/AdsUtility.h"
 #include "game/mission/GameHandler.h"
+#include "game/mission/Levels.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/MyPlayerPrefs.h"
 #include "game/mission/soundManagerGamePlay.h"
@@ -19,9 +20,7 @@ namespace sr::game {
 
 namespace {
 
-constexpr int kStealthLevels = 2;  // levels 0 and 1 use only controls 0 and 3, and have no continue
 constexpr int kTimedLevel = 14;
-constexpr int kAlarmLevel = 16;  // its last robber is the alarm's, not one the counter shows
 constexpr int kLevelNine = 9;
 
 constexpr std::size_t kJoystick = 0;
@@ -36,7 +35,7 @@ constexpr float kObjectiveAfterIntro = 1.5f;
 constexpr float kObjectiveDelay = 8;
 constexpr float kLoadingSeconds = 7;
 constexpr float kHintSeconds = 3;
-constexpr float kTypingDelay = 1;
+constexpr float kObjectiveTypingDelay = 1;
 constexpr float kLevelNineLineDelay = 0.5f;
 constexpr float kStoreCloseSeconds = 1.5f;
 constexpr float kCompleteAdDelay = 1.5f;
@@ -284,7 +283,7 @@ void uiHandler::showObjective() {
 }
 
 Routine uiHandler::typeObjective(std::string text) {
-    co_await waitSeconds(kTypingDelay);
+    co_await waitSeconds(kObjectiveTypingDelay);
     if (Text* t = objText.get()) {
         for (char c : text) {
             t->text += c;

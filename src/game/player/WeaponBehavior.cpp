@@ -7,6 +7,7 @@
 #include "game/enemies/AI.h"
 #include "game/enemies/CharacterDamage.h"
 #include "game/mission/GameHandler.h"
+#include "game/mission/Levels.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/player/CameraKick.h"
 #include "game/player/FPSPlayer.h"
@@ -30,9 +31,6 @@ namespace {
 // A sprint clip past this share of its length has the weapon too far down to fire, switch mode
 // or click.
 constexpr float kSprintClipRaisedLimit = 0.35f;
-
-// The level whose hostage is watched by a robber who reacts to the hostage being shot.
-constexpr int kHostageRescueLevel = 14;
 
 Animation* animationOf(const Ref<Animation>& ref) { return ref.get(); }
 

@@ -8,7 +8,7 @@ namespace sr::game {
 namespace {
 constexpr int kSolvedQuarters = 3;  // 270 degrees
 constexpr int kTilesPerPanel = 2;
-constexpr double kCloseDelay = 1.5;
+constexpr double kPanelCloseDelay = 1.5;
 
 // The nearest whole quarter turn of an angle, 0 to 3.
 int quartersOf(float degrees) {
@@ -42,7 +42,7 @@ void RotatingTile::OnClickRotation() {
 
 Routine RotatingTile::DoorUnlockdelay() {
     log(std::string("start ") + panelTag_);
-    co_await waitSeconds(kCloseDelay);
+    co_await waitSeconds(kPanelCloseDelay);
     log(std::string("wait ") + panelTag_);
     if (GameObject* panel = BoxPuzzleCanvas.get()) panel->setActive(false);
 }

@@ -1,15 +1,10 @@
 #include "game/setpieces/doorExplodeParticles.h"
 
+#include "game/Shown.h"
 #include "game/mission/MyGameConstants.h"
 #include "game/mission/soundManagerGamePlay.h"
 
 namespace sr::game {
-
-namespace {
-void show(const Ref<GameObject>& object, bool on) {
-    if (GameObject* go = object.get()) go->setActive(on);
-}
-}  // namespace
 
 void doorExplodeParticles::reflect(Reflection<doorExplodeParticles>& r) {
     r.field("doorExplode", &doorExplodeParticles::doorExplode);
@@ -29,20 +24,20 @@ void doorExplodeParticles::awake() {
 
 void doorExplodeParticles::explode() {
     if (soundManagerGamePlay* sound = soundHandler.get()) sound->playCutScene1(true);
-    show(doorExplode, true);
+    setShown(doorExplode, true);
 }
 
 void doorExplodeParticles::secondScene() {
-    show(bank, true);
-    show(fakeWall, true);
-    show(secondSceneAnim, true);
-    show(cutSceneParent, false);
-    show(doorExplode, false);
+    setShown(bank, true);
+    setShown(fakeWall, true);
+    setShown(secondSceneAnim, true);
+    setShown(cutSceneParent, false);
+    setShown(doorExplode, false);
 }
 
 void doorExplodeParticles::hideBank() {
-    show(fakeWall, false);
-    show(bank, false);
+    setShown(fakeWall, false);
+    setShown(bank, false);
 }
 
 }  // namespace sr::game

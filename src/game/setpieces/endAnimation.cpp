@@ -7,7 +7,7 @@
 namespace sr::game {
 
 namespace {
-constexpr float kFadeSeconds = 2;
+constexpr float kEndFadeSeconds = 2;
 constexpr float kWalkSpeed = 0.5f;
 }  // namespace
 
@@ -41,7 +41,7 @@ void endAnimation::fadeLevel() {
     if (levelLoadFadeObj) {
         GameObject* fadeObj = engine().instantiate(levelLoadFadeObj, {0, 0, 0}, glm::quat(1, 0, 0, 0));
         if (kit::ScreenFade* fade = fadeObj ? fadeObj->getComponent<kit::ScreenFade>() : nullptr) {
-            fade->FadeIn(Color::black(), kFadeSeconds);
+            fade->FadeIn(Color::black(), kEndFadeSeconds);
         } else if (fadeObj) {
             engineLog().error(gameObject().path() + ": endAnimation.levelLoadFadeObj: template \"" +
                               levelLoadFadeObj.name + "\" has no ScreenFade");

@@ -108,7 +108,7 @@ bool chunksFit(const std::filesystem::path& file, std::string& problem) {
 }
 
 // "600 s", "600.001 s": enough digits to see why a file just over the limit is refused.
-std::string seconds(double s) {
+std::string trimmedSeconds(double s) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.3f", s);
     std::string out = buf;
@@ -184,7 +184,8 @@ std::shared_ptr<const AudioClip> AudioClip::loadWav(std::string name, const std:
     }
     const double lengthSeconds = static_cast<double>(frames) / wav.freq;
     if (lengthSeconds > kMaxLengthSeconds) {
-        error = label + ": too long (" + seconds(lengthSeconds) + "; at most " + seconds(kMaxLengthSeconds) + ")";
+        error = label + ": too long (" + trimmedSeconds(lengthSeconds) + "; at most " +
+                trimmedSeconds(kMaxLengthSeconds) + ")";
         return nullptr;
     }
     samples.resize(frames * wav.channels);  // a torn last frame is dropped

@@ -12,6 +12,7 @@
 #include "platform/engine.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/AudioClip.h"
+#include "platform/engine/LittleEndian.h"
 
 namespace {
 
@@ -27,15 +28,6 @@ struct WavFormat {
     std::uint32_t rate = 8000;
     std::uint16_t bits = 16;
 };
-
-void put16(std::string& s, std::uint32_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
-}
 
 std::string wavBytes(const WavFormat& f, const std::string& data) {
     std::string fmt;

@@ -13,6 +13,7 @@
 #include "platform/engine/AudioClip.h"
 #include "platform/engine/AudioListener.h"
 #include "platform/engine/AudioSource.h"
+#include "platform/engine/LittleEndian.h"
 
 namespace {
 
@@ -26,15 +27,6 @@ constexpr double kStep = 1.0 / 64;
 constexpr int kRate = 8000;
 constexpr int kToneFrames = 1000;  // 8 steps
 constexpr int kClickFrames = 500;  // 4 steps
-
-void put16(std::string& s, std::uint32_t v) {
-    s += static_cast<char>(v & 0xff);
-    s += static_cast<char>((v >> 8) & 0xff);
-}
-void put32(std::string& s, std::uint32_t v) {
-    put16(s, v & 0xffff);
-    put16(s, v >> 16);
-}
 
 // 16-bit mono PCM holding one value throughout.
 void writeWav(const fs::path& file, int frames, std::int16_t value) {

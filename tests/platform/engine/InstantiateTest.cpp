@@ -31,7 +31,7 @@ protected:
     Instantiate() { engine.registry().add<Linker>("Linker"); }
 };
 
-::testing::AssertionResult near(const glm::vec3& a, const glm::vec3& b) {
+::testing::AssertionResult closeTo(const glm::vec3& a, const glm::vec3& b) {
     if (glm::length(a - b) < 1e-4f) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ", " << a.z << ") is not (" << b.x << ", "
                                          << b.y << ", " << b.z << ")";
@@ -48,9 +48,9 @@ TEST_F(Instantiate, FromATemplateFileWakesAtOnceAndStartsBeforeTheNextUpdate) {
     EXPECT_THAT(Journal::events(), ElementsAre("Crate.awake", "Crate.onEnable", "Lid.awake", "Lid.onEnable"));
     EXPECT_EQ(crate->parent(), &shelf);
     EXPECT_EQ(crate->path(), "Shelf/Crate");
-    EXPECT_TRUE(near(crate->transform().position(), {5, 0, 0}));
-    EXPECT_TRUE(near(crate->transform().forward(), {1, 0, 0}));
-    EXPECT_TRUE(near(crate->find("Lid")->transform().position(), {5, 1, 0}));
+    EXPECT_TRUE(closeTo(crate->transform().position(), {5, 0, 0}));
+    EXPECT_TRUE(closeTo(crate->transform().forward(), {1, 0, 0}));
+    EXPECT_TRUE(closeTo(crate->find("Lid")->transform().position(), {5, 1, 0}));
 
     // References inside the template point into this copy.
     Linker* link = crate->getComponent<Linker>();
@@ -128,7 +128,7 @@ TEST_F(Instantiate, CloneOfASceneObjectPointsIntoTheCopyAndLeavesOutsideReferenc
     GameObject* barrel = copy->find("Barrel");
     ASSERT_NE(barrel, nullptr);
     ASSERT_NE(barrel, original.find("Barrel"));
-    EXPECT_TRUE(near(barrel->transform().position(), {0, 0, 12}));
+    EXPECT_TRUE(closeTo(barrel->transform().position(), {0, 0, 12}));
     EXPECT_FALSE(copy->find("Spare")->activeSelf());
 
     const Linker& link = *copy->getComponent<Linker>();

@@ -14,15 +14,15 @@ using sr::AudioRolloff;
 using sr::ListenerState;
 using sr::MixVoice;
 
-constexpr int kRate = 48000;
+constexpr int kMixRate = 48000;
 
-std::shared_ptr<const AudioClip> constant(float value, int frames, int rate = kRate, int channels = 1) {
+std::shared_ptr<const AudioClip> constant(float value, int frames, int rate = kMixRate, int channels = 1) {
     return AudioClip::fromSamples(
         "constant", rate, channels, std::vector<float>(static_cast<std::size_t>(frames * channels), value));
 }
 
 // 0, 0.01, 0.02, ...: every frame tells where the cursor was.
-std::shared_ptr<const AudioClip> ramp(int frames, int rate = kRate) {
+std::shared_ptr<const AudioClip> ramp(int frames, int rate = kMixRate) {
     std::vector<float> v(static_cast<std::size_t>(frames));
     for (int i = 0; i < frames; ++i) v[static_cast<std::size_t>(i)] = 0.01f * static_cast<float>(i);
     return AudioClip::fromSamples("ramp", rate, 1, std::move(v));
@@ -35,7 +35,7 @@ MixVoice voiceOf(const AudioClip& clip) {
 }
 
 std::vector<float> mixed(const std::vector<MixVoice>& voices, int frames, const ListenerState& listener = {},
-                         int channels = 2, int rate = kRate) {
+                         int channels = 2, int rate = kMixRate) {
     std::vector<float> out(static_cast<std::size_t>(frames * channels), 123.0f);  // stale data must go
     sr::mix(voices, listener, out.data(), frames, rate, channels);
     return out;
@@ -113,7 +113,7 @@ TEST(MixerTest, PitchChangesHowLongAClipSounds) {
 }
 
 TEST(MixerTest, ResamplesAClipToTheOutputRateByInterpolation) {
-    auto clip = ramp(10, kRate / 2);  // half the output rate: every clip frame spans two output frames
+    auto clip = ramp(10, kMixRate / 2);  // half the output rate: every clip frame spans two output frames
     const auto out = mixed({voiceOf(*clip)}, 6, {}, 1);
     const float expected[] = {0.0f, 0.005f, 0.01f, 0.015f, 0.02f, 0.025f};
     for (int i = 0; i < 6; ++i) EXPECT_NEAR(out[static_cast<std::size_t>(i)], expected[i], 1e-6f) << "frame " << i;
@@ -261,7 +261,7 @@ TEST(MixerTest, PansByWhereTheSoundIsSeenFromTheListener) {
 }
 
 TEST(MixerTest, StereoClipsKeepTheirSidesAndFoldDownForMonoOutput) {
-    auto clip = AudioClip::fromSamples("stereo", kRate, 2, {0.2f, 0.6f, 0.2f, 0.6f});
+    auto clip = AudioClip::fromSamples("stereo", kMixRate, 2, {0.2f, 0.6f, 0.2f, 0.6f});
     const auto stereo = mixed({voiceOf(*clip)}, 1);
     EXPECT_FLOAT_EQ(stereo[0], 0.2f);
     EXPECT_FLOAT_EQ(stereo[1], 0.6f);

@@ -8,7 +8,7 @@
 namespace sr::test {
 namespace {
 
-constexpr double kStep = 0.02;  // one fixed step per frame
+constexpr double kFixedStep = 0.02;  // one fixed step per frame
 
 // Writes "Volume.enter:Mover" and the like to the journal; may run a hook on each call.
 class TriggerLog : public Component {
@@ -32,7 +32,7 @@ protected:
     // The journal of one physics step.
     std::vector<std::string> step() {
         Journal::clear();
-        engine.step(kStep);
+        engine.step(kFixedStep);
         return Journal::events();
     }
     void moveTo(std::string_view path, glm::vec3 p) { object(path).transform().setPosition(p); }
@@ -221,7 +221,7 @@ TEST_F(PhysicsTriggerTest, LayerMatrixFiltersContactsBetweenBodies) {
         {"name": "Crate", "layer": 13, "transform": {"position": [2, 1, 0]},
          "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
     world().ignoreLayerCollision(12, 3);
-    stepFrames(60, kStep);
+    stepFrames(60, kFixedStep);
     EXPECT_LT(object("Ghost").transform().position().y, -1.0f) << "falls through the floor it ignores";
     EXPECT_NEAR(object("Crate").transform().position().y, 0.5f, 0.02f);
     EXPECT_FALSE(world().getIgnoreLayerCollision(13, 3));
@@ -236,7 +236,7 @@ TEST_F(PhysicsTriggerTest, FallingBodyPassesThroughAVolumeAndIsReported) {
         {"name": "Ball", "transform": {"position": [0, 6, 0]}, "components": [
             {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}]}])");
     Journal::clear();
-    stepFrames(150, kStep);
+    stepFrames(150, kFixedStep);
     const auto events = Journal::events();
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.front(), "Volume.enter:Ball");
@@ -321,7 +321,7 @@ TEST_F(PhysicsTriggerTest, CallbacksMayDestroyWhatTheyAreTold) {
         // No event names something that was already gone, and nothing lingers.
         const Events second = step();
         for (const auto& e : second) EXPECT_EQ(e.find("enter"), std::string::npos) << e;
-        stepFrames(3, kStep);
+        stepFrames(3, kFixedStep);
     }
 }
 

@@ -49,7 +49,7 @@ std::string bind(const std::string& op, const std::string& arg = "") {
 // Canvas 1280 x 720 at scale 1. Play spans x 540..740, y 320..400; Under and Locked share
 // x 240..440; Hidden sits at x 840..1040; A and B overlap at the top left; the Toast canvas is
 // first in the scene but ordered above the UI canvas.
-const std::string kScene = R"([
+const std::string kPointerScene = R"([
   {"name": "Game", "components": [{"type": "Tally"}]},
   {"name": "Top", "components": [{"type": "Canvas", "sortingOrder": 1}], "children": [
     {"name": "Toast", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0],
@@ -59,8 +59,8 @@ const std::string kScene = R"([
       "sizeDelta": [0, 0]}, {"type": "Image"}]},
     {"name": "Play", "components": [{"type": "RectTransform", "sizeDelta": [200, 80]},
       {"type": "Button", "onClick": [)" +
-                           bind("add", "5") + R"(], "onPointerDown": [)" + bind("note", "\"down\"") +
-                           R"(], "onPointerUp": [)" + bind("note", "\"up\"") + R"(]}],
+                                  bind("add", "5") + R"(], "onPointerDown": [)" + bind("note", "\"down\"") +
+                                  R"(], "onPointerUp": [)" + bind("note", "\"up\"") + R"(]}],
      "children": [
       {"name": "Label", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
         "sizeDelta": [0, 0]}, {"type": "Text", "text": "PLAY"}]},
@@ -68,11 +68,11 @@ const std::string kScene = R"([
         "pivot": [1, 1], "sizeDelta": [20, 20]}, {"type": "Image"}]}]},
     {"name": "Under", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 80]},
       {"type": "Image"}, {"type": "Button", "onClick": [)" +
-                           bind("note", "\"under\"") + R"(]}]},
+                                  bind("note", "\"under\"") + R"(]}]},
     {"name": "Locked", "components": [{"type": "RectTransform", "anchoredPosition": [-300, 0], "sizeDelta": [200, 80]},
       {"type": "Image"},
       {"type": "Button", "interactable": false, "onClick": [)" +
-                           bind("note", "\"locked\"") + R"(]}]},
+                                  bind("note", "\"locked\"") + R"(]}]},
     {"name": "Hidden", "active": false, "components": [{"type": "RectTransform", "anchoredPosition": [300, 0],
       "sizeDelta": [200, 80]}, {"type": "Image"}, {"type": "Button"}]},
     {"name": "A", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
@@ -164,13 +164,13 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostElementThatTakesThePointer) {
     };
     // The same answers whether or not a canvas inside the UI has an order of its own (which
     // changes how the search walks the tree); the nested one only adds a tip at the bottom right.
-    std::string nested = kScene;
+    std::string nested = kPointerScene;
     nested.replace(nested.find(R"({"name": "Backdrop")"), 0, R"({"name": "Over", "components": [
       {"type": "Canvas", "sortingOrder": 1}], "children": [{"name": "Tip", "components": [{"type": "RectTransform",
       "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0], "sizeDelta": [100, 100]}, {"type": "Image"}]}]},
     )");
     for (const bool withNested : {false, true}) {
-        const std::string& scene = withNested ? nested : kScene;
+        const std::string& scene = withNested ? nested : kPointerScene;
         SCOPED_TRACE(withNested ? "with a nested ordered canvas" : "without nested orders");
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
@@ -185,7 +185,7 @@ TEST_F(UiPointerTest, HitTestFindsTheTopmostElementThatTakesThePointer) {
 }
 
 TEST_F(UiPointerTest, AClickCallsTheBoundOperationWithItsArgumentAndIsTraced) {
-    load(kScene);
+    load(kPointerScene);
     engine.trace().setRecording(true);
     tap({640, 360});
     EXPECT_EQ(tally().calls, (std::vector<std::string>{"note(down)", "note(up)", "add(5)"}));
@@ -213,7 +213,7 @@ TEST_F(UiPointerTest, UpAlwaysReachesThePressedButtonButAClickNeedsTheFingerStil
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        load(kScene);
+        load(kPointerScene);
         Button& play = component<Button>("UI/Play");
         EXPECT_FALSE(play.pressed());
         ui().pointerDown({640, 360}, 3);
@@ -232,7 +232,7 @@ TEST_F(UiPointerTest, UpAlwaysReachesThePressedButtonButAClickNeedsTheFingerStil
 }
 
 TEST_F(UiPointerTest, TwoFingersHoldOneButtonUntilTheLastLifts) {
-    load(kScene);
+    load(kPointerScene);
     Button& play = component<Button>("UI/Play");
     ui().pointerDown({600, 360}, 0);
     ui().pointerDown({680, 360}, 1);
@@ -244,7 +244,7 @@ TEST_F(UiPointerTest, TwoFingersHoldOneButtonUntilTheLastLifts) {
 }
 
 TEST_F(UiPointerTest, HidingAPressedButtonCancelsThePress) {
-    load(kScene);
+    load(kPointerScene);
     Button& play = component<Button>("UI/Play");
     ui().pointerDown({640, 360}, 0);
     object("UI/Play").setActive(false);
@@ -257,7 +257,7 @@ TEST_F(UiPointerTest, HidingAPressedButtonCancelsThePress) {
 }
 
 TEST_F(UiPointerTest, PressesOnABackdropOrNothingCallNothing) {
-    load(kScene);
+    load(kPointerScene);
     object("UI/Dialog").setActive(true);
     tap({640, 360});
     tap({-5, -5});
@@ -266,7 +266,7 @@ TEST_F(UiPointerTest, PressesOnABackdropOrNothingCallNothing) {
 }
 
 TEST_F(UiPointerTest, PointersAreMirroredIntoTheTouchList) {
-    load(kScene);
+    load(kPointerScene);
     ui().pointerDown({100, 200}, 4);
     stepFrames(1);
     ASSERT_EQ(engine.input().touchCount(), 1);

@@ -331,9 +331,9 @@ TEST_F(MovementControllerTest, LeanColliderIsItsOwnLayerAndNeverPushesThePlayer)
     EXPECT_NEAR(feet().y, 0, 0.02f);
 }
 
-class DamageTaker : public Component {
+class PlayerDamageTaker : public Component {
 public:
-    static void reflect(Reflection<DamageTaker>& r) { r.op("ApplyDamage", &DamageTaker::ApplyDamage); }
+    static void reflect(Reflection<PlayerDamageTaker>& r) { r.op("ApplyDamage", &PlayerDamageTaker::ApplyDamage); }
     void ApplyDamage(float d) { taken += d; }
     float taken = 0;
 };
@@ -344,7 +344,7 @@ TEST_F(MovementControllerTest, LeanColliderPassesDamageToThePlayer) {
     // Nobody on the player takes damage yet: the hit is dropped quietly.
     EXPECT_TRUE(receiver->callOperation("ApplyDamage", {Value(12.5f)}));
     EXPECT_EQ(engine.log().count(LogLevel::Error), 0u);
-    auto& taker = *object("Player").addComponent<DamageTaker>();
+    auto& taker = *object("Player").addComponent<PlayerDamageTaker>();
     EXPECT_TRUE(receiver->callOperation("ApplyDamage", {Value(7.0f)}));
     EXPECT_FLOAT_EQ(taker.taken, 7);
 }
