@@ -84,6 +84,7 @@ Scene::~Scene() {
     routines_.stopEverything();
     roots_.clear();
     objects_.clear();
+    noteChange();
 }
 
 GameObject& Scene::createObject(std::string name, GameObject* parent) {
@@ -116,6 +117,7 @@ void Scene::wake(const std::vector<GameObject*>& roots) {
         GameObject* p = go->parent();
         go->activeInHierarchy_ = go->activeSelf_ && (!p || p->activeInHierarchy_);
     }
+    noteChange();
     std::vector<Ref<GameObject>> refs(order.begin(), order.end());
     for (auto& r : refs) {
         GameObject* go = r.get();
@@ -213,6 +215,7 @@ void Scene::updateHierarchyFlags(GameObject& root, bool parentActive) {
         if (now != g->activeInHierarchy_) (now ? turnedOn : turnedOff).emplace_back(g);
         g->activeInHierarchy_ = now;
     }
+    noteChange();
     for (auto& r : turnedOff) {
         GameObject* g = r.get();
         if (!g || g->activeInHierarchy_) continue;
@@ -280,6 +283,7 @@ void Scene::destroy(Object* object, float delaySeconds) {
         return;
     }
     object->destroyPending_ = true;
+    noteChange();
     destroyQueue_.emplace_back(object);
 }
 
@@ -312,7 +316,10 @@ void Scene::destroyComponentNow(Component& c) {
     forgetComponent(c);
     auto& list = c.gameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; });
-    if (it != list.end()) list.erase(it);
+    if (it != list.end()) {
+        list.erase(it);
+        noteChange();
+    }
 }
 
 void Scene::destroyNow(GameObject& root) {
@@ -323,6 +330,7 @@ void Scene::destroyNow(GameObject& root) {
     for (auto& r : refs) {
         if (GameObject* g = r.get()) g->destroyPending_ = true;
     }
+    noteChange();
     for (auto& r : refs) {
         GameObject* g = r.get();
         if (!g) continue;
@@ -382,6 +390,7 @@ void Scene::freeDoomed() {
     }
     dirtyParents_.clear();
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& p) { return p->doomed_; });
+    noteChange();
 }
 
 // Delayed operations ----------------------------------------------------------------------------
@@ -598,6 +607,7 @@ void Scene::unload() {
     fixedUpdate_.items.clear();
     roots_.clear();
     objects_.clear();
+    noteChange();
 }
 
 // Lookups ---------------------------------------------------------------------------------------

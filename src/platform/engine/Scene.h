@@ -103,6 +103,13 @@ public:
     // The engine's counter of hook calls, for benchmarks and tests of the "costs nothing" rule.
     std::uint64_t hookCalls() const { return hookCalls_; }
 
+    // Moves on with every change a view kept over objects may rest on: a pose or parent change
+    // of any transform, an activation change, a destroy request, an object or component going
+    // away. A view made at the same count sees the objects as they are. One count for all scenes,
+    // since such a view may hold objects of more than one.
+    static std::uint64_t changeCount() { return changeCount_; }
+    static void noteChange() { ++changeCount_; }
+
 private:
     struct HookList {
         std::vector<Component*> items;
@@ -163,6 +170,7 @@ private:
     std::uint64_t invokeSeq_ = 1;
     std::uint64_t hookCalls_ = 0;
     bool unloading_ = false;
+    inline static std::uint64_t changeCount_ = 0;
     // The walk stacks of forEachObject, one per nesting level, kept so that a walk in every
     // frame allocates nothing once they have grown. A deque: a nested walk's new stack must not
     // move the stacks of the walks around it.

@@ -85,13 +85,53 @@ void Transform::reflect(Reflection<Transform>& r) {
     r.property("localScale", &Transform::localScale, &Transform::setLocalScale);
 }
 
-glm::vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
-
-glm::quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+void Transform::changed() {
+    ++version_;
+    forgetWorldPose();
+    Scene::noteChange();
+    if (watcher_ && !watchNoticed_) {
+        watchNoticed_ = true;
+        watcher_->transformChanged(*this);
+    }
 }
 
-glm::vec3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
+void Transform::keep(KeptPiece piece) const {
+    if (cached_ == 0) {
+        // Keep the rule that forgetting relies on: whatever holds a cache has every parent marked.
+        for (Transform* p = parent_; p && p->cached_ == 0; p = p->parent_) p->cached_ = kCachedBelow;
+    }
+    cached_ |= piece;
+}
+
+void Transform::forgetWorldPose() {
+    if (cached_ == 0) return;  // nothing below holds anything either
+    cached_ = 0;
+    for (Transform* c : children_) c->forgetWorldPose();
+}
+
+glm::vec3 Transform::position() const {
+    if (!(cached_ & kCachedPosition)) {
+        worldPosition_ = parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+        keep(kCachedPosition);
+    }
+    return worldPosition_;
+}
+
+glm::quat Transform::rotation() const {
+    if (!(cached_ & kCachedRotation)) {
+        worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+        keep(kCachedRotation);
+    }
+    return worldRotation_;
+}
+
+glm::vec3 Transform::lossyScale() const {
+    if (!(cached_ & kCachedScale)) {
+        worldScale_ = parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+        keep(kCachedScale);
+    }
+    return worldScale_;
+}
 
 void Transform::setPosition(const glm::vec3& p) { setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p); }
 
@@ -105,9 +145,13 @@ void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-    glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
-                      glm::scale(glm::mat4(1), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!(cached_ & kCachedMatrix)) {
+        glm::mat4 local = glm::translate(glm::mat4(1), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1), localScale_);
+        worldMatrix_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+        keep(kCachedMatrix);
+    }
+    return worldMatrix_;
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {

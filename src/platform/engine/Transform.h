@@ -126,13 +126,23 @@ public:
 private:
     friend class GameObject;
     friend class Scene;
-    void changed() {
-        ++version_;
-        if (watcher_ && !watchNoticed_) {
-            watchNoticed_ = true;
-            watcher_->transformChanged(*this);
-        }
-    }
+    void changed();
+
+    // The world pose is asked for far more often than it changes (searches, sight rays and the
+    // collision world read it many times a frame), so each piece is kept once worked out, by the
+    // very formula that works it out afresh: a kept value is bit for bit the fresh one. A change
+    // forgets what this transform and everything below it kept.
+    enum KeptPiece : std::uint8_t {
+        kCachedPosition = 1,
+        kCachedRotation = 2,
+        kCachedScale = 4,
+        kCachedMatrix = 8,
+        // Holds nothing itself, but something below it does: a transform with nothing cached has
+        // nothing cached below it either, which lets forgetting stop there.
+        kCachedBelow = 16,
+    };
+    void keep(KeptPiece piece) const;
+    void forgetWorldPose();
 
     glm::vec3 localPosition_{0, 0, 0};
     glm::quat localRotation_{1, 0, 0, 0};
@@ -142,6 +152,11 @@ private:
     std::uint64_t version_ = 0;
     TransformWatcher* watcher_ = nullptr;
     bool watchNoticed_ = false;
+    mutable std::uint8_t cached_ = 0;  // KeptPiece bits
+    mutable glm::vec3 worldPosition_{0, 0, 0};
+    mutable glm::quat worldRotation_{1, 0, 0, 0};
+    mutable glm::vec3 worldScale_{1, 1, 1};
+    mutable glm::mat4 worldMatrix_{1};
 };
 
 }  // namespace sr

@@ -43,7 +43,47 @@ public:
     GameObject* player();
 
 private:
+    // Where the listed NPCs stood, kept between searches: with a thousand NPCs each searching
+    // every frame, walking the list (a handle, two flags and a world position per entry) for
+    // every search was most of the frame. It stays right for as long as nothing it rests on has
+    // changed: no pose, activation, destroy or freed object anywhere (the scenes' change count)
+    // and the same list. Factions are not in it; a search reads them from the records, as a
+    // script may change one between two searches.
+    struct View {
+        bool built = false;
+        std::uint64_t changeCount = 0;
+        std::vector<Ref<NpcRecord>> listed;  // Npcs as the view saw it
+        // The active NPCs not being destroyed, grouped by the faction they had (1, 2, 3, any
+        // other number), then by patch of ground, then in list order. A search looks at the
+        // groups that were hostile first, and only at the patches that could hold something
+        // nearer than the best so far; of a group that was at peace with the asker it reads
+        // just the factions, in case one changed.
+        std::vector<float> x, y, z;
+        std::vector<NpcRecord*> npc;
+        std::vector<std::uint32_t> index;  // in Npcs: of two at one distance the earlier wins
+        // A patch: the box its NPCs stand in (made from their positions, so that no NPC lies
+        // outside by a rounding) and its run of entries.
+        std::vector<float> minX, minY, minZ, maxX, maxY, maxZ;
+        std::vector<std::uint32_t> patchStart;  // one more than there are patches
+        std::uint32_t groupPatches[5] = {};     // the patches of each group
+        // Scratch of the rebuild and the searches, kept so that a frame allocates nothing once
+        // they have grown.
+        std::vector<std::uint32_t> members[4];  // per group, entries of Npcs
+        std::vector<glm::vec3> at;
+        std::vector<std::uint32_t> cellOf, cellStart, order, next;
+        std::vector<float> patchDistSq;
+    };
+    struct Nearest {
+        NpcRecord* npc = nullptr;
+        float distSq = 0;
+        std::uint32_t index = 0;
+    };
+    void refreshView();
+    void addGroup(const std::vector<std::uint32_t>& members);
+    Nearest nearestHostile(const NpcRecord& asker, const glm::vec3& origin, float radiusSq, int faction);
     void bindPlayer(GameObject* go);
+
+    View view_;
 
     Ref<GameObject> boundPlayer_;  // what the fields below were bound to
     NamedField crouched_{"crouched"};
