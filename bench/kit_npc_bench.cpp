@@ -1,6 +1,9 @@
 // What the NPC registry's closest-target search costs, against the budget of an idle NPC that
 // runs it once a second in a crowded level:
 //   one search over 1,000 registered NPCs                    under 50 us
+//   the same when something in the scene moved since the search before, so that the registry
+//   works out its view of the NPCs again first (the first search of every frame in a level
+//   where anything moves)                                  under 50 us
 // The benchmark checks that the searches found what an untimed pass found (NPCs and the player
 // both get picked) and fails the run otherwise.
 #include <cstdint>
@@ -45,6 +48,7 @@ struct Lcg {
 };
 
 void BM_ClosestTargetSearch1000Npcs(benchmark::State& state) {
+    const bool movedBefore = state.range(0) != 0;
     auto engine =
         std::make_unique<sr::Engine>(sr::EngineConfig{std::filesystem::temp_directory_path(), std::nullopt, 1});
     engine->log().toStderr = false;
@@ -75,6 +79,9 @@ void BM_ClosestTargetSearch1000Npcs(benchmark::State& state) {
         npcs.push_back(npc);
         registry->Register(npc);
     }
+    // Put back where it stands before each search: a change that moves nothing the search sees.
+    sr::GameObject& door = scene.createObject("Door", &level);
+    door.transform().setPosition({1, 0, 1});
     engine->step(1.0 / 60);
 
     // Untimed: every asker once, noting what it picked.
@@ -94,6 +101,7 @@ void BM_ClosestTargetSearch1000Npcs(benchmark::State& state) {
     std::size_t i = 0;
     for (auto _ : state) {
         const std::size_t k = i++ % npcs.size();
+        if (movedBefore) door.transform().setPosition({1, 0, 1});
         same += registry->findClosestTarget(*npcs[k], kSearchRadiusM, npcs[k]->factionNum) == expected[k];
         ++runs;
     }
@@ -101,7 +109,7 @@ void BM_ClosestTargetSearch1000Npcs(benchmark::State& state) {
     state.counters["npc_share"] = static_cast<double>(picksNpc) / kNpcs;
     state.counters["player_share"] = static_cast<double>(picksPlayer) / kNpcs;
 }
-BENCHMARK(BM_ClosestTargetSearch1000Npcs)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClosestTargetSearch1000Npcs)->ArgName("moved_before")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
