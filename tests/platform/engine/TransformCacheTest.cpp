@@ -3,36 +3,16 @@
 // poses up the chain.
 #include <gtest/gtest.h>
 
-#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "platform/engine/FreshPose.h"
 
 namespace sr::test {
 namespace {
-
-// The world pose from the local poses alone, as the transform worked it out before it kept any.
-glm::vec3 freshPoint(const Transform& t, const glm::vec3& p) {
-    const glm::vec3 local = t.localPosition() + t.localRotation() * (t.localScale() * p);
-    return t.parent() ? freshPoint(*t.parent(), local) : local;
-}
-glm::vec3 freshPosition(const Transform& t) {
-    return t.parent() ? freshPoint(*t.parent(), t.localPosition()) : t.localPosition();
-}
-glm::quat freshRotation(const Transform& t) {
-    return t.parent() ? glm::normalize(freshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
-}
-glm::vec3 freshScale(const Transform& t) {
-    return t.parent() ? freshScale(*t.parent()) * t.localScale() : t.localScale();
-}
-glm::mat4 freshMatrix(const Transform& t) {
-    const glm::mat4 local = glm::translate(glm::mat4(1), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
-                            glm::scale(glm::mat4(1), t.localScale());
-    return t.parent() ? freshMatrix(*t.parent()) * local : local;
-}
 
 enum class Piece { Position, Rotation, Scale, Matrix, All };
 

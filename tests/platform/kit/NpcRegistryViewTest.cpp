@@ -8,24 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/FreshPose.h"
 #include "platform/kit/KitFixture.h"
 #include "platform/kit/NpcRecord.h"
 #include "platform/kit/NpcRegistry.h"
 
 namespace sr::test {
 namespace {
-
-// World poses from the local ones alone, so that a pose kept too long shows here as well.
-glm::vec3 freshPoint(const Transform& t, const glm::vec3& p) {
-    const glm::vec3 local = t.localPosition() + t.localRotation() * (t.localScale() * p);
-    return t.parent() ? freshPoint(*t.parent(), local) : local;
-}
-glm::vec3 freshPosition(const Transform& t) {
-    return t.parent() ? freshPoint(*t.parent(), t.localPosition()) : t.localPosition();
-}
-glm::quat freshRotation(const Transform& t) {
-    return t.parent() ? glm::normalize(freshRotation(*t.parent()) * t.localRotation()) : t.localRotation();
-}
 
 struct Outcome {
     kit::NpcRegistry::Choice choice = kit::NpcRegistry::Choice::Unchanged;
