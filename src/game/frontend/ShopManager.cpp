@@ -235,6 +235,9 @@ void ShopManager::yesButtonDown() { setShown(yesButton2, true); }
 void ShopManager::BuyYesClicked() {
     playClick();
     playDialogue();
+    // The balance on show is the one of the last frame; the purchase, and the balance written
+    // back below, start from the saved coins of this moment.
+    TotalCoins = prefs().getInt(MyPlayerPrefs::coins, 0);
     if (Gun == 2 || Gun == 3) {
         const int cost = price(Gun);
         playClip(BuyDialogue, "buyGoneDialogue");

@@ -14,9 +14,10 @@ class soundManagerGamePlay;
 // show into the mission, Back to the level selection, and a watch-video button whose video pays
 // 100 coins. Gun 1 is always owned; guns 2 and 3 are bought once with coins and stay owned.
 //
-// The balance shown follows the saved coins every frame, so a video's pay appears at once. The
-// video's pay is heard only while the shop is on screen: it listens to the mediation's
-// rewarded-video-shown event from each showing to each hiding.
+// The balance shown follows the saved coins every frame, so a video's pay appears at once, and a
+// purchase reads them again at the press. The video's pay is heard only while the shop is on
+// screen: it listens to the mediation's rewarded-video-shown event from each showing to each
+// hiding.
 class ShopManager final : public Component {
 public:
     static void reflect(Reflection<ShopManager>& r);

@@ -61,18 +61,21 @@ std::optional<StoreScript::Bundle> StoreScript::bundleFor(std::string_view overl
     return std::nullopt;
 }
 
-void StoreScript::start() {
-    TotalCoins = prefs().getInt(MyPlayerPrefs::coins, 0);
-    showCoins();
-    noOfHealthPacks = prefs().getInt(MyPlayerPrefs::healthPacks, 0);
-    showPacks();
-}
+void StoreScript::start() { readSaved(true); }
 
-void StoreScript::onEnable() {
-    // Coins may have been earned since the last showing; the packs can only have been spent in a
-    // mission, which this store does not follow.
-    TotalCoins = prefs().getInt(MyPlayerPrefs::coins, 0);
-    showCoins();
+void StoreScript::onEnable() { readSaved(true); }
+
+void StoreScript::update() { readSaved(false); }
+
+void StoreScript::readSaved(bool showAll) {
+    const int coins = prefs().getInt(MyPlayerPrefs::coins, 0);
+    const int packs = prefs().getInt(MyPlayerPrefs::healthPacks, 0);
+    const bool coinsChanged = coins != TotalCoins;
+    const bool packsChanged = packs != noOfHealthPacks;
+    TotalCoins = coins;
+    noOfHealthPacks = packs;
+    if (showAll || coinsChanged) showCoins();
+    if (showAll || packsChanged) showPacks();
 }
 
 // The health-pack sub-dialog ------------------------------------------------------------------
@@ -123,17 +126,19 @@ void StoreScript::BuyHealthPackButtonUp() {
                             "\" names no bundle (its name must end in 1 to 4); nothing bought");
         return;
     }
-    if (prefs().getInt(MyPlayerPrefs::healthPacks, 0) >= kPackLimit) return;
+    // Everything below stands on the saved keys of this moment.
+    readSaved(false);
+    if (noOfHealthPacks >= kPackLimit) return;
     if (TotalCoins < bundle->price) {
         playDialogue();
         setShown(notEnoughCoinsDialog, true);
         return;
     }
     TotalCoins -= bundle->price;
-    showCoins();
     noOfHealthPacks += bundle->packs;
     prefs().setInt(MyPlayerPrefs::coins, TotalCoins);
     prefs().setInt(MyPlayerPrefs::healthPacks, noOfHealthPacks);
+    showCoins();
     showPacks();
 }
 

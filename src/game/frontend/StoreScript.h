@@ -15,8 +15,10 @@ class soundManagerGamePlay;
 // button passes its own pressed-look overlay on the finger-down; the overlay's name ends in the
 // bundle's number, which the release reads.
 //
-// The store keeps its own copies: the balance is read again each time the store is shown, the
-// pack count only when it first runs, and a purchase writes both copies back in full.
+// Coins and packs change behind the store's back: a mission pays, the HUD's heal button uses a
+// pack, the other store (menu or mission) sells. So `TotalCoins` and `noOfHealthPacks` are only
+// what the store last read; the display follows the saved keys, and a purchase reads them,
+// changes them and writes them back at once.
 class StoreScript final : public Component {
 public:
     static void reflect(Reflection<StoreScript>& r);
@@ -36,6 +38,7 @@ public:
 
     void start() override;
     void onEnable() override;
+    void update() override;
 
     void HealthPacksButtonDown();
     void HealthPacksButtonUp();
@@ -62,6 +65,8 @@ public:
     std::string name;
 
 private:
+    // Reads both saved keys into the copies and shows any that changed (or all, when asked).
+    void readSaved(bool showAll);
     void showCoins() const;
     void showPacks() const;
     void playClick() const;

@@ -382,6 +382,43 @@ TEST_F(ShopManagerTest, TheBalanceShownFollowsTheSavedCoinsEveryFrame) {
     EXPECT_EQ(text("Menu/Shop/Coins"), "777");
 }
 
+// The balance the shop shows is last frame's; a purchase answered in this frame stands on the
+// saved coins of the moment, and never writes back a balance it read earlier.
+TEST_F(ShopManagerTest, APurchaseStandsOnTheSavedCoinsOfThatMoment) {
+    struct Case {
+        const char* name;
+        int gun;
+        int shownCoins;  // saved when the shop last looked
+        int coins;       // saved at the press
+        bool bought;
+        int coinsAfter;
+    };
+    const Case cases[] = {
+        {"enough by the saved balance though the shown one was short", 2, 1000, 3000, true, 3000 - kPrice2},
+        {"too few by the saved balance though the shown one was enough", 3, 5000, kPrice3 - 1, false, kPrice3 - 1},
+        {"gun 1 on show buys nothing and keeps the saved balance", 1, 1000, 3000, false, 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs().setInt(MyPlayerPrefs::coins, c.shownCoins);
+        prefs().setInt("Gun2", 0);
+        prefs().setInt("Gun3", 0);
+        build();
+        open();
+        pageTo(c.gun);
+        ASSERT_EQ(text("Menu/Shop/Coins"), std::to_string(c.shownCoins));
+        prefs().setInt(MyPlayerPrefs::coins, c.coins);
+        buy();
+        EXPECT_EQ(prefs().getInt(MyPlayerPrefs::coins, 0), c.coinsAfter);
+        EXPECT_EQ(text("Menu/Shop/Coins"), std::to_string(c.coinsAfter));
+        if (c.gun > 1) {
+            EXPECT_EQ(prefs().getInt("Gun" + std::to_string(c.gun), 0), c.bought ? 1 : 0);
+            EXPECT_EQ(shown("Menu/Shop/Purchased"), c.bought);
+            EXPECT_EQ(shown("Menu/Shop/NotEnough"), !c.bought);
+        }
+    }
+}
+
 TEST_F(ShopManagerTest, AVideoShownWhileTheShopIsUpPaysAHundredCoinsEachTime) {
     prefs().setInt(MyPlayerPrefs::coins, 40);
     build();

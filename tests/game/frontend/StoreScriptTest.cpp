@@ -230,26 +230,78 @@ TEST_F(StoreScriptTest, AnOverlayNamedForNoBundleBuysNothingAndIsReported) {
     EXPECT_EQ(storedPacks(), 6);
 }
 
-TEST_F(StoreScriptTest, TheStoreKeepsItsOwnCopiesOfTheBalanceAndThePacks) {
+// Coins and packs change behind a store that is up: a mission pays or a pack is used on the HUD,
+// another store sells. A purchase starts from the saved keys of that moment, never from what the
+// store read when it was shown.
+TEST_F(StoreScriptTest, APurchaseStartsFromTheSavedKeysOfThatMoment) {
+    struct Case {
+        const char* name;
+        const char* overlay;
+        int shownCoins, shownPacks;  // saved when the store was shown
+        int coins, packs;            // saved just before the press
+        bool bought;
+        int coinsAfter, packsAfter;
+    };
+    const Case cases[] = {
+        {"both keys changed after the store showed", "Bundle1", 1000, 2, 3000, 1, true, 2500, 2},
+        {"too few coins by the saved balance though the shown one was enough",
+         "Bundle1",
+         1000,
+         2,
+         499,
+         2,
+         false,
+         499,
+         2},
+        {"enough coins by the saved balance though the shown one was short", "Bundle2", 0, 0, 1300, 4, true, 0, 7},
+        {"bundle 3 on the saved keys", "Bundle3", 9000, 50, 3507, 6, true, 7, 14},
+        {"bundle 4 on the saved keys", "Bundle4", 0, 0, 5000, 99, true, 0, 111},
+        {"the limit by the saved packs though the shown count was under it",
+         "Bundle4",
+         9000,
+         10,
+         9000,
+         100,
+         false,
+         9000,
+         100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build(c.shownCoins, c.shownPacks);
+        open();
+        ASSERT_EQ(text("Store/Coins"), std::to_string(c.shownCoins));
+        prefs().setInt(MyPlayerPrefs::coins, c.coins);
+        prefs().setInt(MyPlayerPrefs::healthPacks, c.packs);
+        press(c.overlay);
+        EXPECT_EQ(storedCoins(), c.coinsAfter);
+        EXPECT_EQ(storedPacks(), c.packsAfter);
+        EXPECT_EQ(text("Store/Coins"), std::to_string(c.coinsAfter)) << "the display shows the saved balance";
+        EXPECT_EQ(text("Store/PackCount"), std::to_string(c.packsAfter)) << "the display shows the saved packs";
+        EXPECT_EQ(shown("Store/NotEnough"), !c.bought && c.packs < StoreScript::kPackLimit);
+    }
+}
+
+TEST_F(StoreScriptTest, TheDisplayFollowsTheSavedKeysWhereverTheyChange) {
     build(2000, 10);
     open();
-    // Earned and spent elsewhere while the store stays up: not seen until it is shown again.
-    prefs().setInt(MyPlayerPrefs::coins, 600);
-    prefs().setInt(MyPlayerPrefs::healthPacks, 4);
-    press("Bundle1");
-    EXPECT_EQ(storedCoins(), 1500) << "its own balance minus the price";
-    EXPECT_EQ(storedPacks(), 11) << "its own count plus the bundle";
+    // A pack used and a mission's pay while the store is up.
+    prefs().setInt(MyPlayerPrefs::coins, 2400);
+    prefs().setInt(MyPlayerPrefs::healthPacks, 9);
+    stepFrames(1);
+    EXPECT_EQ(text("Store/Coins"), "2400");
+    EXPECT_EQ(text("Store/PackCount"), "9");
 
-    // Shown again: the balance is read again, the packs are not.
+    // Changed while the store was hidden: shown at once when it opens again.
+    object("Store").setActive(false);
     prefs().setInt(MyPlayerPrefs::coins, 3000);
     prefs().setInt(MyPlayerPrefs::healthPacks, 2);
-    object("Store").setActive(false);
-    open();
+    object("Store").setActive(true);
     EXPECT_EQ(text("Store/Coins"), "3000");
-    EXPECT_EQ(text("Store/PackCount"), "11");
+    EXPECT_EQ(text("Store/PackCount"), "2");
     press("Bundle2");
     EXPECT_EQ(storedCoins(), 1700);
-    EXPECT_EQ(storedPacks(), 14);
+    EXPECT_EQ(storedPacks(), 5);
 }
 
 TEST_F(StoreScriptTest, TheDialogButtonsShowTheirPressedLookAndCloseAfterTheirClip) {
