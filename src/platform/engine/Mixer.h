@@ -13,6 +13,7 @@ enum class AudioRolloff {
     Logarithmic = 0,  // minDistance / distance: the natural inverse fall-off; never quite silent
     Linear = 1,       // straight from full at minDistance to silent at maxDistance
 };
+constexpr int enumValueCount(AudioRolloff) { return 2; }
 
 // One sounding clip as the mixer sees it: everything is copied in, nothing points back at a
 // component, so a mix can run on any thread from a snapshot.

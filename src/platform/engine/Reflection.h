@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -121,21 +122,39 @@ struct Codec<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, boo
     }
 };
 
+// An enum that content writes as a number takes the values 0 to N - 1, and says N with a function
+// declared next to it, found by argument-dependent lookup:
+//     enum class AudioRolloff { Logarithmic, Linear };
+//     constexpr int enumValueCount(AudioRolloff) { return 2; }
+// A number outside them would reach code that has no case for it, so it is refused as bad content.
+template <class E>
+concept CountedEnum = std::is_enum_v<E> && requires {
+    { enumValueCount(E{}) } -> std::convertible_to<int>;
+};
+
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    using U = std::underlying_type_t<E>;
+    static_assert(CountedEnum<E>, "a reflected enum declares `constexpr int enumValueCount(E)` next to it");
+    static constexpr int kCount = enumValueCount(E{});
+    static_assert(kCount > 0 && kCount - 1 <= std::numeric_limits<std::underlying_type_t<E>>::max(),
+                  "enumValueCount counts values the enum's type can hold");
+
     static std::string typeName() { return "int"; }
+    static std::string expected() { return "a whole number from 0 to " + std::to_string(kCount - 1); }
     static bool fromJson(E& m, const Json& j, FieldLoader& l) {
-        U u{};
-        if (!Codec<int>::fromJson(reinterpret_cast<int&>(u), j, l)) return false;
-        m = static_cast<E>(u);
+        // Checked while still a double and only then made an int and the enum: the enum may be
+        // narrower than an int, and a number beyond an int has no defined conversion.
+        if (!j.is_number()) return detail::failType(l, expected().c_str(), j);
+        const double d = j.get<double>();
+        if (!(d >= 0 && d < kCount && d == std::floor(d))) return detail::failType(l, expected().c_str(), j);
+        m = static_cast<E>(static_cast<int>(d));
         return true;
     }
     static Value toValue(E m) { return Value(static_cast<int>(m)); }
     static bool fromValue(E& m, const Value& v, std::string& err) {
-        int i;
-        if (!v.toInt(i)) {
-            err = "expected a whole number, got " + v.describe();
+        int i = 0;
+        if (!v.toInt(i) || i < 0 || i >= kCount) {
+            err = "expected " + expected() + ", got " + v.describe();
             return false;
         }
         m = static_cast<E>(i);

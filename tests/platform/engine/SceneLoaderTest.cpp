@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 #include "EngineFixture.h"
 
 namespace sr::test {
@@ -37,9 +40,33 @@ public:
     GameObject* targetAtAwake = nullptr;
 };
 
+// An enum a byte wide, in a component that keeps bytes of its own on both sides of it: reading
+// the field may write that one byte and nothing else.
+enum class ShutterState : std::uint8_t { Open, Ajar, Shut };
+constexpr int enumValueCount(ShutterState) { return 3; }
+
+class ShutterPanel : public Component {
+public:
+    static constexpr std::uint8_t kCanary = 0xA5;
+    std::uint8_t before[3] = {kCanary, kCanary, kCanary};
+    ShutterState state = ShutterState::Open;
+    std::uint8_t after[3] = {kCanary, kCanary, kCanary};
+
+    static void reflect(Reflection<ShutterPanel>& r) { r.field("state", &ShutterPanel::state); }
+    bool canariesWhole() const {
+        for (int i = 0; i < 3; ++i) {
+            if (before[i] != kCanary || after[i] != kCanary) return false;
+        }
+        return true;
+    }
+};
+
 class SceneLoading : public EngineTest {
 protected:
-    SceneLoading() { engine.registry().add<DoorOpen>("doorOpen"); }
+    SceneLoading() {
+        engine.registry().add<DoorOpen>("doorOpen");
+        engine.registry().add<ShutterPanel>("shutterPanel");
+    }
 };
 
 // A scene with a probe in it, around one object that a row fills in.
@@ -139,6 +166,80 @@ TEST_F(SceneLoading, ErrorsNameTheFileAndThePlaceAndTheSceneIsRefused) {
         engine.step(kFrame);
         EXPECT_THAT(Journal::events(), ElementsAre("Keeper.start", "Keeper.update", "Keeper.lateUpdate"));
     }
+}
+
+TEST_F(SceneLoading, AnEnumFieldTakesOnlyItsOwnValuesAndWritesOnlyItsOwnBytes) {
+    struct Case {
+        const char* name;
+        const char* value;  // the field's JSON
+        ShutterState state;
+        std::string error;  // the start of one of the errors; empty: loads cleanly
+    };
+    const Case cases[] = {
+        {"the first value", "0", ShutterState::Open, ""},
+        {"the last value", "2", ShutterState::Shut, ""},
+        {"a whole number written with a fraction", "1.0", ShutterState::Ajar, ""},
+        {"just past the last value",
+         "3",
+         ShutterState::Open,
+         "scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got 3"},
+        {"below the first value",
+         "-1",
+         ShutterState::Open,
+         "scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got -1"},
+        {"one past the byte, which would wrap to the first value",
+         "256",
+         ShutterState::Open,
+         "scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got 256"},
+        {"past any int",
+         "4294967298",
+         ShutterState::Open,
+         "scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got 4294967298"},
+        {"a fraction",
+         "1.5",
+         ShutterState::Open,
+         "scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got 1.5"},
+        {"a name",
+         R"("Shut")",
+         ShutterState::Open,
+         R"(scenes/Demo.json: Level/shutterPanel.state: expected a whole number from 0 to 2, got "Shut")"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto errors = loadWithErrors(
+            demoWith(std::string(R"({"name": "Level", "components": [{"type": "shutterPanel", "state": )") + c.value +
+                     "}]}"),
+            "Demo");
+        if (!c.error.empty()) {
+            EXPECT_THAT(errors, Contains(StartsWith(c.error)));
+            continue;
+        }
+        ASSERT_THAT(errors, IsEmpty());
+        const ShutterPanel& panel = component<ShutterPanel>("Level");
+        EXPECT_EQ(panel.state, c.state);
+        EXPECT_TRUE(panel.canariesWhole());
+    }
+
+    // A script's write goes through the same check.
+    load(demoWith(R"({"name": "Level", "components": [{"type": "shutterPanel"}]})"), "Demo");
+    ShutterPanel& panel = component<ShutterPanel>("Level");
+    const FieldInfo* field = panel.typeInfo().findField("state");
+    ASSERT_NE(field, nullptr);
+    std::string err;
+    EXPECT_TRUE(field->set(panel, Value(2), err)) << err;
+    EXPECT_EQ(panel.state, ShutterState::Shut);
+    EXPECT_FALSE(field->set(panel, Value(3), err));
+    EXPECT_EQ(err, "expected a whole number from 0 to 2, got 3");
+    EXPECT_FALSE(field->set(panel, Value(-1), err));
+    EXPECT_EQ(panel.state, ShutterState::Shut) << "a refused write leaves the field alone";
+    EXPECT_TRUE(panel.canariesWhole());
+
+    // The engine's own enums are held to their values too.
+    EXPECT_THAT(
+        loadWithErrors(demoWith(R"({"name": "Level", "components": [{"type": "AudioSource", "rolloffMode": 2}]})"),
+                       "Demo"),
+        Contains(StartsWith("scenes/Demo.json: Level/AudioSource.rolloffMode: expected a whole number from 0 to "
+                            "1, got 2")));
 }
 
 TEST_F(SceneLoading, EveryProblemOfAFileIsReportedAtOnce) {
