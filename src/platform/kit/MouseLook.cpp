@@ -11,6 +11,8 @@ namespace sr::kit {
 
 namespace {
 constexpr float kRecoilRestDeg = 1e-4f;
+// Less than this between what the object shows and what was applied is rounding, not a turn.
+constexpr float kOutsideTurnDeg = 1e-3f;
 
 // Euler angles read back in [0, 360); the view wants them about zero.
 float signedAngle(float degrees) { return degrees > 180 ? degrees - 360 : degrees; }
@@ -54,6 +56,7 @@ void MouseLook::start() {
 void MouseLook::update() {
     const float dt = time().deltaTime();
     if (!(dt > 0)) return;  // paused: the view stays put
+    takeOutsideTurn();
     float sens = 1;
     if (const AimController* aim = aimController.get()) {
         if (aim->zoomed && aim->weapon) sens = aim->weapon->zoomSensitivity;
@@ -81,6 +84,21 @@ void MouseLook::update() {
     apply();
 }
 
+void MouseLook::takeOutsideTurn() {
+    if (!placed_) return;
+    // With a body the object only pitches, so any yaw it shows came from outside and adds to the
+    // body's; without one the object shows both angles itself.
+    const glm::vec3 e = transform().localEulerAngles();
+    const float yawNow = playerBody ? appliedYaw_ + signedAngle(e.y) : signedAngle(e.y);
+    const float yawTurn = mathf::deltaAngle(appliedYaw_, yawNow);
+    const float pitchTurn = -signedAngle(e.x) - appliedPitch_;
+    if (std::fabs(yawTurn) < kOutsideTurnDeg && std::fabs(pitchTurn) < kOutsideTurnDeg) return;
+    rotationX += yawTurn;
+    shownX_ += yawTurn;
+    rotationY = mathf::clamp(rotationY + pitchTurn, minimumY, maximumY);
+    shownY_ = mathf::clamp(shownY_ + pitchTurn, minimumY, maximumY);
+}
+
 void MouseLook::apply() {
     const float yaw = shownX_ + recoilX;
     const float pitch = mathf::clamp(shownY_ + recoilY, minimumY, maximumY);
@@ -91,6 +109,9 @@ void MouseLook::apply() {
     } else {
         transform().setLocalEulerAngles({-pitch, yaw, 0});
     }
+    placed_ = true;
+    appliedYaw_ = yaw;
+    appliedPitch_ = pitch;
 }
 
 }  // namespace sr::kit

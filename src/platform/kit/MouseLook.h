@@ -13,6 +13,11 @@ class InputRecord;
 //
 // Angles are degrees: `rotationX` is the yaw, `rotationY` the pitch with up positive (the
 // engine's positive X turns forward down, so the object's pitch is -rotationY).
+//
+// The view is this component's: it places its object every frame. Something else that turns the
+// object between two frames (the touch camera area's turner) turns the view: the next frame takes
+// that turn on as its own, yaw and pitch, instead of putting the object back. The body is the
+// game's to place (a spawn point): a turn of the body alone is not taken on; set rotationX.
 class MouseLook final : public Component {
 public:
     static void reflect(Reflection<MouseLook>& r);
@@ -37,9 +42,13 @@ public:
 
 private:
     void apply();
+    void takeOutsideTurn();
 
     float shownX_ = 0;  // the view as smoothed
     float shownY_ = 0;
+    bool placed_ = false;  // apply() has run: appliedYaw_ / appliedPitch_ are what the object shows
+    float appliedYaw_ = 0;
+    float appliedPitch_ = 0;
 };
 
 }  // namespace sr::kit

@@ -1,5 +1,5 @@
 // Mouse look: yaw turns the body, pitch turns the camera rig within its clamp, aiming slows it,
-// recoil adds and fades, smoothing trails.
+// recoil adds and fades, smoothing trails, a turn of the rig from outside becomes the view's.
 #include "RigFixture.h"
 
 namespace sr::test {
@@ -82,6 +82,43 @@ TEST_F(MouseLookTest, SmoothingTrailsTheInputAndArrives) {
     EXPECT_LT(first, 30.0f);
     stepFrames(120);
     EXPECT_NEAR(object("Player").transform().eulerAngles().y, 30, 0.01f);
+}
+
+// The touch camera's turner turns the rig between frames; the view keeps the turn (once: the
+// body takes the yaw, the rig keeps only the pitch) and goes on from there.
+TEST_F(MouseLookTest, ATurnOfTheRigFromOutsideBecomesTheViews) {
+    loadRig();
+    stepFrames(1);
+    Transform& rig = object("Player/CameraRig").transform();
+    rig.rotate(glm::vec3(0, 1, 0), 30, Space::Self);
+    rig.rotate(glm::vec3(-1, 0, 0), 10, Space::Self);
+    stepFrames(1);
+    EXPECT_NEAR(look().rotationX, 30, 1e-2f);
+    EXPECT_NEAR(look().rotationY, 10, 1e-2f);
+    EXPECT_NEAR(object("Player").transform().eulerAngles().y, 30, 1e-2f) << "the body took the yaw";
+    EXPECT_NEAR(rig.localEulerAngles().y, 0, 1e-2f) << "the rig only pitches";
+    stepFrames(5);
+    EXPECT_NEAR(look().rotationX, 30, 1e-2f) << "taken once, not every frame";
+    input().lookX = 5;  // 10 degrees more, from the mouse
+    stepFrames(1);
+    input().lookX = 0;
+    stepFrames(1);
+    EXPECT_NEAR(look().rotationX, 40, 1e-2f);
+    // Past the top clamp from outside: the view stops at the top like any other turn.
+    rig.rotate(glm::vec3(-1, 0, 0), 80, Space::Self);
+    stepFrames(1);
+    EXPECT_NEAR(look().rotationY, 85, 1e-2f);
+}
+
+// Placing the player (a spawn point) turns the body; the game sets rotationX for that itself.
+TEST_F(MouseLookTest, ATurnOfTheBodyAloneIsTheGamesToMatch) {
+    loadRig();
+    stepFrames(1);
+    object("Player").transform().setRotation(eulerToQuat({0, 90, 0}));
+    look().rotationX = 90;
+    stepFrames(2);
+    EXPECT_NEAR(look().rotationX, 90, 1e-3f) << "not 180: the body's turn is not taken on top";
+    EXPECT_NEAR(object("Player").transform().eulerAngles().y, 90, 1e-2f);
 }
 
 TEST_F(MouseLookTest, PausedGameDoesNotTurn) {
