@@ -32,6 +32,9 @@ void SearchLightOn::ButtonClickSearchLight() {
     if (GameObject* timer = Timer.get()) timer->setActive(true);
     if (GameObject* button = SearchLightButton.get()) {
         if (Image* image = button->getComponent<Image>()) image->setEnabled(false);
+        // The button is its picture: with the picture gone nothing is left to press, and a
+        // second press would start the lights-out over. Taps go through to what lies under it.
+        if (Button* press = button->getComponent<Button>()) press->interactable = false;
     }
     GameHandler* gh = GameHandler::GH.get();
     if (!gh) {

@@ -19,7 +19,7 @@ protected:
                 {"type": "BoxCollider", "isTrigger": true, "size": [3, 3, 3]},
                 {"type": "SearchLightOn", "SearchLightButton": {"ref": "Button"}, "Timer": {"ref": "Timer"},
                  "DummyBloackage": {"ref": "Blockage"}}]},
-            {"name": "Button", "active": false, "components": [{"type": "Image"}]},
+            {"name": "Button", "active": false, "components": [{"type": "Image"}, {"type": "Button"}]},
             {"name": "Timer", "active": false},
             {"name": "Blockage"})";
         loadMission(level, o);
@@ -51,6 +51,7 @@ TEST_F(AlarmSearchLightTest, PressingItOpensTheWayAndRunsTheSearchLightSequence)
     EXPECT_FALSE(active("Blockage"));
     EXPECT_TRUE(active("Timer"));
     EXPECT_FALSE(component<Image>("Button").enabled());
+    EXPECT_FALSE(component<Button>("Button").interactable) << "an unseen button takes no second press";
     EXPECT_TRUE(active("Switch"));  // the controller's short scene
 
     run(2.1);
