@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -19,7 +20,8 @@ using Json = nlohmann::json;
 
 // A small campaign that passes every check: 18 levels on one floor, the stealth levels' takedown
 // ending in callLevelComplete, the breach and hostage of level 14, eleven robbers and the alarm
-// of level 16, two stages of level 17 started by a button.
+// of level 16, two stages of level 17 started by a button under the HUD; a player whose input
+// record has its stick and camera turner, a pistol with its model, two reticles of sprites/.
 const fs::path kValid = fs::path(STRONGROOM_FIXTURES_DIR) / "validator" / "content";
 
 struct Outcome {
@@ -117,7 +119,7 @@ TEST(Validator, TheValidFolderHasNoProblem) {
     const Outcome o = validate(kValid);
     EXPECT_EQ(o.code, 0) << joined(o.problems);
     EXPECT_TRUE(o.problems.empty()) << joined(o.problems);
-    EXPECT_NE(o.summary.find(": no problems (2 scenes, 3 templates, 9 clips, 1 animator, 1 sound, 0 paths)"),
+    EXPECT_NE(o.summary.find(": no problems (2 scenes, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths)"),
               std::string::npos)
         << o.summary;
 }
@@ -352,6 +354,98 @@ const std::vector<BrokenCase>& brokenCases() {
         {"no main menu",
          [](const fs::path& dir) { fs::remove(dir / "scenes" / "MainMenu.json"); },
          {"scenes/MainMenu.json: missing (the game loads this scene by name)"}},
+        {"an input record without the on-screen stick",
+         inGamePlay([](Json& s) { componentOf(objectAt(s, "Player"), "InputControl").erase("joystickValue"); }),
+         {"scenes/gamePlay.json: Player/InputControl.joystickValue: not set (the on-screen stick: without it the "
+          "stick moves nothing)"}},
+        {"an input record without the camera turner",
+         inGamePlay([](Json& s) { componentOf(objectAt(s, "Player"), "InputControl").erase("rc"); }),
+         {"scenes/gamePlay.json: Player/InputControl.rc: not set (the touch camera's RotateCamera: the camera area "
+          "turns nothing, and the sniper's zoom cannot slow it)"}},
+        {"a camera turner that turns nothing",
+         inGamePlay(
+             [](Json& s) { componentOf(objectAt(s, "Player/CameraRig"), "RotateCamera").erase("OriginTransform"); }),
+         {"scenes/gamePlay.json: Player/CameraRig/RotateCamera.OriginTransform: not set (the node the touch area "
+          "turns)"}},
+        {"a weapon without its model",
+         inGamePlay([](Json& s) {
+             componentOf(objectAt(s, "Player/CameraRig/MainCamera/Weapons/Pistol"), "WeaponBehavior")
+                 .erase("weaponMesh");
+         }),
+         {"scenes/gamePlay.json: Player/CameraRig/MainCamera/Weapons/Pistol/WeaponBehavior.weaponMesh: not set (the "
+          "model that plays \"Fire\", \"Reload\", \"Ready\")"}},
+        {"a weapon's model without its reload",
+         inGamePlay([](Json& s) {
+             componentOf(objectAt(s, "Player/CameraRig/MainCamera/Weapons/Pistol/Model"), "Animation")["clips"] =
+                 Json::array({{{"clip", "Fire"}}, {{"clip", "Ready"}}});
+         }),
+         {"scenes/gamePlay.json: Player/CameraRig/MainCamera/Weapons/Pistol/WeaponBehavior.weaponMesh: the "
+          "Animation of Player/CameraRig/MainCamera/Weapons/Pistol/Model does not hold \"Reload\""}},
+        {"a weapon loaded a round at a time whose model cannot settle",
+         inGamePlay([](Json& s) {
+             componentOf(objectAt(s, "Player/CameraRig/MainCamera/Weapons/Pistol"),
+                         "WeaponBehavior")["bulletsToReload"] = 1;
+         }),
+         {"scenes/gamePlay.json: Player/CameraRig/MainCamera/Weapons/Pistol/WeaponBehavior.weaponMesh: the "
+          "Animation of Player/CameraRig/MainCamera/Weapons/Pistol/Model does not hold \"Neutral\""}},
+        {"a sprint pose that loops",
+         [](const fs::path& dir) {
+             writeJson(dir / "clips" / "RifleSprinting.json", {{"length", 0.6}, {"wrapMode", "loop"}});
+             editJson(dir / "scenes" / "gamePlay.json", [](Json& s) {
+                 componentOf(objectAt(s, "Player/CameraRig/MainCamera/Weapons/Pistol"), "Animation")["clips"] =
+                     Json::array({{{"clip", "RifleSprinting"}}});
+             });
+         },
+         {"scenes/gamePlay.json: Player/CameraRig/MainCamera/Weapons/Pistol/Animation: clip \"RifleSprinting\" wraps "
+          "as loop: the sprint pose must hold its end (once or clampForever), or a raised weapon reads as lowered "
+          "every other pass and its bursts and fire-mode key stop"}},
+        {"no reticles",
+         inGamePlay([](Json& s) {
+             Json& player = componentOf(objectAt(s, "Player"), "FPSPlayer");
+             player.erase("aimingReticle");
+             player["enemyAimingReticle"] = "";
+         }),
+         {"scenes/gamePlay.json: Player/FPSPlayer.aimingReticle: not set (a crosshair sprite; the crosshair "
+          "switches between the two)",
+          "scenes/gamePlay.json: Player/FPSPlayer.enemyAimingReticle: not set (a crosshair sprite; the crosshair "
+          "switches between the two)"}},
+        {"one reticle for both",
+         inGamePlay([](Json& s) { componentOf(objectAt(s, "Player"), "FPSPlayer")["enemyAimingReticle"] = "Aim"; }),
+         {"scenes/gamePlay.json: Player/FPSPlayer.enemyAimingReticle: is \"Aim\", the same sprite as aimingReticle: "
+          "a robber under the crosshair would not show"}},
+        {"a reticle the content has no sprite for",
+         [](const fs::path& dir) { fs::remove(dir / "sprites" / "OnTarget.png"); },
+         {"scenes/gamePlay.json: Player/FPSPlayer.enemyAimingReticle: no sprites/OnTarget.png in the content"}},
+        {"a store dialog without its store",
+         inGamePlay([](Json& s) { removeComponent(objectAt(s, "HUD/Store"), "StoreScript"); }),
+         {"scenes/gamePlay.json: HUD/uiHandler.storeDialogue: HUD/Store has no StoreScript (the store it opens "
+          "sells nothing)"}},
+        {"a stage start drawn over the dialogs",
+         inGamePlay(
+             [](Json& s) { componentOf(objectAt(s, "Levels/Level17/StartCanvas"), "Canvas")["sortingOrder"] = 1; }),
+         {"scenes/gamePlay.json: Levels/Level17/StartCanvas/Go: draws over the dialogs HUD/Objective, HUD/Pause, "
+          "HUD/LevelFail, HUD/LevelComplete, HUD/Store, HUD/AfterResume, HUD/Loading (a dialog must draw over every "
+          "control and prompt: UI draws in scene order, a canvas of a higher sortingOrder over a lower one)"}},
+        {"a dialog drawn under a control",
+         inGamePlay([](Json& s) {
+             // The pause dialog moved in front of the skip button: the button comes later, on top.
+             Json& hud = objectAt(s, "HUD")["children"];
+             auto named = [&hud](const char* name) {
+                 return std::find_if(hud.begin(), hud.end(), [name](const Json& o) { return o["name"] == name; });
+             };
+             Json pause = *named("Pause");
+             hud.erase(named("Pause"));
+             hud.insert(named("SkipButton"), pause);
+         }),
+         {"scenes/gamePlay.json: HUD/SkipButton: draws over the dialogs HUD/Pause (a dialog must draw over every "
+          "control and prompt: UI draws in scene order, a canvas of a higher sortingOrder over a lower one)"}},
+        {"a stage start over a control",
+         inGamePlay([](Json& s) {
+             componentOf(objectAt(s, "Levels/Level17/StartCanvas/Go"), "RectTransform")["anchorMin"] = {0.9, 0.3};
+             componentOf(objectAt(s, "Levels/Level17/StartCanvas/Go"), "RectTransform")["anchorMax"] = {0.9, 0.3};
+         }),
+         {"scenes/gamePlay.json: Levels/Level17/StartCanvas/Go: overlaps HUD/Controls/Fire on screen (a set-piece "
+          "prompt must leave the controls and counters clear)"}},
     };
     return cases;
 }
@@ -388,7 +482,7 @@ TEST(Validator, CommandLineExitsOneOnProblemsAndZeroWithout) {
     EXPECT_EQ(run(dir, broken), 1) << broken;
     EXPECT_EQ(broken,
               "scenes/MainMenu.json: missing (the game loads this scene by name)\nvalidate " + dir.string() +
-                  ": 1 problem in 1 file (1 scene, 3 templates, 9 clips, 1 animator, 1 sound, 0 paths)\n");
+                  ": 1 problem in 1 file (1 scene, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths)\n");
     fs::remove_all(dir);
 }
 
@@ -431,6 +525,48 @@ TEST(Validator, TheShippedContentBrokenOneWayGivesOneLine) {
              objectAt(scene, "Levels/Level2/Robber2")["transform"]["position"] = Json::array({60, 0, 60});
          }),
          "scenes/gamePlay.json: Levels/Level2/Robber2: robber not on the navigation mesh"},
+        {"the stick left out of the input record",
+         inGamePlay([](Json& scene) { componentOf(objectAt(scene, "Player"), "InputControl").erase("joystickValue"); }),
+         "scenes/gamePlay.json: Player/InputControl.joystickValue: not set"},
+        {"the camera turner left out of the input record",
+         inGamePlay([](Json& scene) { componentOf(objectAt(scene, "Player"), "InputControl").erase("rc"); }),
+         "scenes/gamePlay.json: Player/InputControl.rc: not set"},
+        {"a gun without its model",
+         inGamePlay([](Json& scene) {
+             componentOf(objectAt(scene, "Player/CameraRig/MainCamera/Weapons/SeekRifle"), "WeaponBehavior")
+                 .erase("weaponMesh");
+         }),
+         "scenes/gamePlay.json: Player/CameraRig/MainCamera/Weapons/SeekRifle/WeaponBehavior.weaponMesh: not set"},
+        {"no crosshair sprite",
+         inGamePlay([](Json& scene) { componentOf(objectAt(scene, "Player"), "FPSPlayer").erase("aimingReticle"); }),
+         "scenes/gamePlay.json: Player/FPSPlayer.aimingReticle: not set"},
+        {"level 17's start over the dialogs",
+         inGamePlay([](Json& scene) {
+             componentOf(objectAt(scene, "Levels/Level17/StageStart"), "Canvas")["sortingOrder"] = 1;
+         }),
+         "scenes/gamePlay.json: Levels/Level17/StageStart/Go: draws over the dialogs HUD/Objective"},
+        {"level 17's start over RUN",
+         inGamePlay([](Json& scene) {
+             Json& rect = componentOf(objectAt(scene, "Levels/Level17/StageStart/Go"), "RectTransform");
+             rect["anchorMin"] = Json::array({0.2, 0.5});
+             rect["anchorMax"] = Json::array({0.2, 0.5});
+         }),
+         "scenes/gamePlay.json: Levels/Level17/StageStart/Go: overlaps HUD/Controls/Sprint on screen"},
+        {"the lights-out box over the kill counter",
+         inGamePlay([](Json& scene) {
+             Json& rect = componentOf(objectAt(scene, "HUD/SearchLightTimer"), "RectTransform");
+             rect["anchorMin"] = Json::array({0.5, 0.96});
+             rect["anchorMax"] = Json::array({0.5, 0.96});
+         }),
+         "scenes/gamePlay.json: HUD/SearchLightTimer: overlaps HUD/CriminalCount on screen"},
+        {"a caption the light switch's tap leaves behind",
+         inGamePlay([](Json& scene) {
+             objectAt(scene, "HUD/SearchLightButton")["children"] =
+                 Json::array({{{"name", "Label"},
+                               {"components",
+                                Json::array({{{"type", "RectTransform"}}, {{"type", "Text"}, {"text", "LIGHTS"}}})}}});
+         }),
+         "scenes/gamePlay.json: HUD/SearchLightButton/Label: draws on its own under HUD/SearchLightButton"},
     };
     ASSERT_EQ(validate(shipped).code, 0);
     int i = 0;

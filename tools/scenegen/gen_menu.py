@@ -16,29 +16,12 @@ import sys
 from pathlib import Path
 
 ROOT = Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "tools"))
+
+from scenegen.frontend_look import *  # noqa: E402,F401,F403  the look and the building blocks
+from scenegen.store_dialog import store_dialog  # noqa: E402
+
 SCENES = ROOT / "content" / "scenes"
-
-# ---------------------------------------------------------------------------------------------
-# Look: dark steel of a bank's back office, vault gold for what the player should press.
-
-BG = [0.05, 0.07, 0.1, 1]
-BG_BAND = [0.08, 0.11, 0.15, 1]
-FACADE = [0.16, 0.2, 0.27, 0.45]
-PANEL = [0.11, 0.14, 0.19, 1]
-PANEL_EDGE = [0.78, 0.62, 0.25, 1]
-BACKDROP = [0, 0, 0, 0.6]
-GOLD = [0.86, 0.67, 0.22, 1]
-GOLD_TEXT = [1, 0.84, 0.32, 1]
-SLATE = [0.24, 0.29, 0.37, 1]
-GREEN = [0.2, 0.56, 0.31, 1]
-RED = [0.62, 0.2, 0.17, 1]
-WHITE = [1, 1, 1, 1]
-DIM_TEXT = [0.72, 0.76, 0.82, 1]
-INK = [0.07, 0.07, 0.09, 1]
-PRESSED = [0, 0, 0, 0.35]
-LOCK_SHADE = [0, 0, 0, 0.62]
-LOCK_METAL = [0.8, 0.68, 0.38, 1]
-SMOKE = [0.62, 0.64, 0.68, 0.1]
 
 TITLE = "Strongroom"
 POLICY_TEXT = (
@@ -59,121 +42,7 @@ GUNS = [  # (code name, shown name)
     ("Scar20", "SCAR 20"),
 ]
 GUN_PRICES = [0, 1500, 3000]
-BUNDLES = [(1, 500), (3, 1300), (8, 3500), (12, 5000)]  # packs, coins; overlay names end in 1..4
 LEVEL_COUNT = 18
-
-# ---------------------------------------------------------------------------------------------
-# Building blocks
-
-
-def rect(pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None):
-    """A rectangle pinned to one point of its parent (by default the centre)."""
-    r = {"type": "RectTransform"}
-    if tuple(anchor) != (0.5, 0.5):
-        r["anchorMin"] = list(anchor)
-        r["anchorMax"] = list(anchor)
-    if pivot is not None:
-        r["pivot"] = list(pivot)
-    if tuple(pos) != (0, 0):
-        r["anchoredPosition"] = list(pos)
-    r["sizeDelta"] = list(size)
-    return r
-
-
-def stretch():
-    """A rectangle covering its parent."""
-    return {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}
-
-
-def image(color, raycast=True):
-    c = {"type": "Image", "color": color}
-    if not raycast:
-        c["raycastTarget"] = False
-    return c
-
-
-def text(s, size, color=WHITE, align="middleCenter"):
-    return {"type": "Text", "text": s, "fontSize": size, "color": color, "alignment": align}
-
-
-def ref(path, component=None):
-    r = {"ref": path}
-    if component:
-        r["component"] = component
-    return r
-
-
-def bind(target, component, op, arg=None):
-    b = {"target": ref(target), "component": component, "op": op}
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def obj(name, components=(), children=(), active=True):
-    o = {"name": name}
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = list(components)
-    if children:
-        o["children"] = list(children)
-    return o
-
-
-def label(s, size=26, color=INK):
-    return obj("Label", [stretch(), text(s, size, color)])
-
-
-def pressed():
-    """The darker look of a held button: its down handler shows it, its release hides it."""
-    return obj("Pressed", [stretch(), image(PRESSED, raycast=False)], active=False)
-
-
-def button(name, pos, size, caption, color=SLATE, caption_color=WHITE, font=26, click=None,
-           down=None, with_pressed=False, active=True):
-    """A button acts on release over it (click); its finger-down handler shows the pressed look."""
-    b = {"type": "Button"}
-    if click:
-        b["onClick"] = click
-    if down:
-        b["onPointerDown"] = down
-    children = [pressed()] if with_pressed else []
-    children.append(label(caption, font, caption_color))
-    return obj(name, [rect(pos, size), image(color), b], children, active)
-
-
-def framed_panel(size, children, color=PANEL, name="Panel"):
-    """A dialog panel with a thin gold edge drawn behind it."""
-    w, h = size
-    edge = obj("Edge", [rect((0, 0), (w + 6, h + 6)), image(PANEL_EDGE, raycast=False)])
-    body = obj("Body", [stretch(), image(color)])
-    return obj(name, [rect((0, 0), size)], [edge, body] + list(children))
-
-
-def dialog_anims(closing):
-    """Dialogs pop in whenever they are shown and shrink away with their closing clip."""
-    return {"type": "Animation", "clip": {"clip": "MenuDialogOpen"},
-            "clips": [{"clip": "MenuDialogOpen"}] + [{"clip": c} for c in closing],
-            "playAutomatically": True}
-
-
-def backdrop():
-    """A full-screen shade that keeps taps off whatever lies under a dialog."""
-    return obj("Backdrop", [stretch(), image(BACKDROP)])
-
-
-def coin_icon(pos, size=34):
-    return obj("CoinIcon", [rect(pos, (size, size)), image(GOLD, raycast=False)],
-               [obj("Rim", [rect((0, 0), (size * 0.55, size * 0.55)), image([0.7, 0.52, 0.14, 1], False)])])
-
-
-def cross_icon(pos, size=34):
-    bar = size * 0.3
-    return obj("PackIcon", [rect(pos, (size, size)), image(WHITE, raycast=False)],
-               [obj("Upright", [rect((0, 0), (bar, size * 0.8)), image([0.8, 0.15, 0.15, 1], False)]),
-                obj("Across", [rect((0, 0), (size * 0.8, bar)), image([0.8, 0.15, 0.15, 1], False)])])
-
 
 # ---------------------------------------------------------------------------------------------
 # Objects outside the canvas
@@ -605,69 +474,7 @@ def about():
 
 
 def store():
-    sd = "Menu/StoreDialogue"
-
-    def ss(op, arg=None):
-        return [bind(sd, "StoreScript", op, arg)]
-
-    script = {
-        "type": "StoreScript",
-        "soundManager": SOUND,
-        "healthPacksDialog": ref(sd + "/HealthPacksDialog"),
-        "healthPacksButton2": ref(sd + "/Panel/HealthPacksButton/Pressed"),
-        "okButton2NoCoins": ref(sd + "/NotEnoughCoins/Panel/Ok/Pressed"),
-        "healthPacksDialogCloseButton": ref(sd + "/HealthPacksDialog/Panel/Close/Pressed"),
-        "notEnoughCoinsDialog": ref(sd + "/NotEnoughCoins"),
-        "coinsText": ref(sd + "/Panel/Coins", "Text"),
-        "healthPacksText": ref(sd + "/Panel/HealthPacks", "Text"),
-    }
-    main = framed_panel((760, 380), [
-        obj("Title", [rect((0, 145), (500, 60)), text("STORE", 42, GOLD_TEXT)]),
-        coin_icon((-260, 65)),
-        obj("CoinsCaption", [rect((-110, 90), (200, 24)), text("COINS", 18, DIM_TEXT, "middleLeft")]),
-        obj("Coins", [rect((-110, 60), (200, 44)), text("0", 34, GOLD_TEXT, "middleLeft")]),
-        cross_icon((90, 65)),
-        obj("HealthPacksCaption", [rect((240, 90), (200, 24)), text("HEALTH PACKS", 18, DIM_TEXT, "middleLeft")]),
-        obj("HealthPacks", [rect((240, 60), (200, 44)), text("0", 34, WHITE, "middleLeft")]),
-        obj("Hint", [rect((0, -5), (640, 30)), text("A health pack heals 50 during a mission.", 20, DIM_TEXT)]),
-        button("HealthPacksButton", (0, -100), (360, 80), "BUY HEALTH PACKS", GOLD, INK, 28,
-               click=ss("HealthPacksButtonUp"), down=ss("HealthPacksButtonDown"), with_pressed=True),
-        button("Close", (335, 145), (64, 64), "X", RED, WHITE, 30, click=mm("closeButtonUp"),
-               down=mm("closeButtonDown"), with_pressed=True),
-    ])
-    cards = []
-    for i, (packs, price) in enumerate(BUNDLES, start=1):
-        overlay_path = f"{sd}/HealthPacksDialog/Panel/Bundle{i}Button/Bundle{i}"
-        card = {"type": "Button",
-                "onPointerDown": ss("BuyHealthPackButtonDown", ref(overlay_path)),
-                "onPointerUp": ss("BuyHealthPackButtonUp")}
-        cards.append(obj(f"Bundle{i}Button", [rect((-345 + (i - 1) * 230, -10), (200, 230)), image(SLATE), card], [
-            obj(f"Bundle{i}", [stretch(), image(PRESSED, raycast=False)], active=False),
-            cross_icon((0, 60), 48),
-            obj("Packs", [rect((0, 0), (190, 50)), text(str(packs), 44, WHITE)]),
-            obj("Unit", [rect((0, -36), (190, 24)), text("PACK" if packs == 1 else "PACKS", 18, DIM_TEXT)]),
-            obj("Price", [rect((0, -82), (190, 40)), text(f"{price} COINS", 24, GOLD_TEXT)]),
-        ]))
-    packs_panel = framed_panel((1000, 420), [
-        obj("Title", [rect((0, 160), (600, 60)), text("HEALTH PACKS", 38, GOLD_TEXT)]),
-        *cards,
-        button("Close", (455, 165), (64, 64), "X", RED, WHITE, 30, click=ss("CloseButtonUpHealthPacksDialog"),
-               down=ss("CloseButtonDownHealthPacksDialog"), with_pressed=True),
-    ])
-    packs = obj("HealthPacksDialog", [stretch(), {"type": "Animation", "clip": {"clip": "settingsAnim"},
-                                                  "clips": [{"clip": "settingsAnim"}, {"clip": "settingGoneAnim"}],
-                                                  "playAutomatically": True}],
-                [backdrop(), packs_panel], active=False)
-    poor_panel = framed_panel((620, 300), [
-        obj("Title", [rect((0, 90), (580, 50)), text("NOT ENOUGH COINS", 34, GOLD_TEXT)]),
-        obj("Message", [rect((0, 25), (580, 60)), text("Complete missions to earn more coins.", 22, DIM_TEXT)]),
-        button("Ok", (0, -85), (200, 66), "OK", GOLD, INK, click=ss("OkButtonDownNoCoinsDialogUp"),
-               down=ss("OkButtonDownNoCoinsDialogDown"), with_pressed=True),
-    ])
-    poor = obj("NotEnoughCoins", [stretch(), dialog_anims(["notEnoughCoinsGone"])], [backdrop(), poor_panel],
-               active=False)
-    anim = dialog_anims(["storeDialogueGone"])
-    return obj("StoreDialogue", [stretch(), script, anim], [backdrop(), main, packs, poor], active=False)
+    return store_dialog("Menu/StoreDialogue", SOUND, close=mm("closeButtonUp"), close_down=mm("closeButtonDown"))
 
 
 def rate_us():

@@ -14,9 +14,9 @@ turn and fire from where they stand, so where a robber stands is the level's des
 import math
 
 from scenegen import layout, skeleton_building
-from scenegen.levels_parts import (Profile, box_volume, crush_volume, group, health_pickup, hostage,
-                                   robber, route, start_point, tile_gate, vault_code_screen,
-                                   yaw_towards)
+from scenegen.levels_parts import (Profile, alert_volume, box_volume, crush_volume, gas_canister, group,
+                                   hanging_lamp, health_pickup, hostage, robber, route, start_point,
+                                   tile_gate, toughen, vault_code_screen, yaw_towards)
 
 # Robbers to kill per level (index = level); the skeleton's GameHandler holds the same list.
 TOTAL_CRIMINALS = [1, 1, 3, 4, 4, 6, 4, 5, 4, 6, 4, 5, 6, 5, 3, 6, 12, 9]
@@ -229,6 +229,11 @@ def _room_profile(n):
     return _profile(n, attack_range=8, listen_range=7, shoot_range=8)
 
 
+# A robber whose alert volume another one watches must not set it off just by standing there:
+# below 200 hit points any robber inside does.
+VAULT_GUARD_HIT_POINTS = 200
+
+
 def _level2():
     # Three robbers in the lobby; the agent comes in from the street.
     lv = _Level(2, (0.0, -9.0), 0, _profile(2))
@@ -275,8 +280,15 @@ def _level5():
     lv.add_robber("Robber2", 13.0, 23.0, face=(13.5, 6.0))
     lv.add_patroller("Robber3", [(13.5, 28.0), (13.5, 35.5)])
     lv.add_robber("Robber4", 14.0, 38.6, face=(13.5, 20.0))
+    # The vault's guard in the back corridor takes two sniper rounds; the moment he is hit, or
+    # alarmed, the man behind him joins in. A gas canister at the guard's side and a lamp over
+    # the other give a sharp shot a way through.
     lv.add_robber("Robber5", 8.0, 41.5, face=(13.5, 41.5))
+    toughen(lv.children[-1], VAULT_GUARD_HIT_POINTS)
     lv.add_robber("Robber6", 2.0, 41.5, face=(13.5, 41.5))
+    alert_volume(lv.children[-1], 8.0, 41.5)
+    lv.children.append(gas_canister("GasCanister", 7.0, 42.4))
+    lv.children.append(hanging_lamp("Lamp", 2.0, 41.5))
     lv.pickup("HealthPack", 14.3, 12.0)
     return lv
 

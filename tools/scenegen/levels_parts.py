@@ -20,6 +20,10 @@ HOSTAGE_ANIMATOR = "Hostage"  # content/animators/Hostage.json
 NPC_BODY_LAYER = 13
 HOSTAGE_LAYER = 26
 SHOT_STOPPER_LAYER = 10
+# Props a shot damages by their layer: breakable, explosive and mine props; and props that fall
+# when hit (the robbers' bodies do not stop them, so one lands at the feet of whoever it hung over).
+PROP_LAYER = 19
+FALLING_PROP_LAYER = 9
 
 
 def r2(v):
@@ -318,5 +322,71 @@ def vault_code_screen(screen_path):
             {"name": "CodePanel", "active": False,
              "components": [_rect((0.15, PANEL_ANCHOR_Y), (370, 120)), _image((0.1, 0.1, 0.1, 0.8))],
              "children": wheels},
+        ],
+    }
+
+
+# --- alarms and props -----------------------------------------------------------------------
+
+def alert_volume(owner, tx, tz, radius=1.0, name="AlertZone"):
+    """An AlertPlayer volume under the robber `owner` (its object), centred on the floor point
+    (tx, tz): another robber inside it raises the owner's alarm. Every robber counts that has
+    under 200 hit points, so a volume over a neighbour's post must hold a tougher one (who raises
+    it once he is wounded or alarmed); over an ordinary one it would ring from the start."""
+    px, _, pz = owner["transform"]["position"]
+    yaw = math.radians(owner["transform"].get("rotation", [0, 0, 0])[1])
+    dx, dz = tx - px, tz - pz
+    # Into the owner's own axes: right is (cos, -sin), forward (sin, cos) for a yaw about Y.
+    lx = dx * math.cos(yaw) - dz * math.sin(yaw)
+    lz = dx * math.sin(yaw) + dz * math.cos(yaw)
+    owner.setdefault("children", []).append({
+        "name": name, "transform": {"position": vec(lx, 0.9, lz)},
+        "components": [{"type": "SphereCollider", "radius": r2(radius), "isTrigger": True},
+                       {"type": "AlertPlayer"}]})
+    return owner
+
+
+def toughen(robber_obj, hit_points):
+    """A robber who takes more than the level's others to go down."""
+    for c in robber_obj["components"]:
+        if c["type"] == "CharacterDamage":
+            c["hitPoints"] = hit_points
+    return robber_obj
+
+
+def gas_canister(name, x, z, damage=150, radius=3.5):
+    """A red gas canister on the floor: one shot sets it off, and its blast hurts everyone within
+    `radius` m (most at the centre), robbers and the player alike."""
+    return {
+        "name": name, "layer": PROP_LAYER, "transform": place(x, z),
+        "components": [
+            {"type": "CapsuleCollider", "radius": 0.22, "height": 1.0, "center": [0, 0.5, 0]},
+            {"type": "ExplosiveProp", "hitPoints": 10, "explosionRadius": r2(radius),
+             "explosionDamage": r2(damage), "explosionSound": {"sound": "Explosion"}},
+            {"type": "MeshRenderer", "mesh": "capsule", "size": [0.44, 1.0, 0.44], "center": [0, 0.5, 0],
+             "color": [0.72, 0.12, 0.1, 1]},
+        ],
+    }
+
+
+def glass_pane(name, x0, x1, z0, z1, y0=0.0, y1=2.4):
+    """A glass screen: it stops shots and sight until one shot breaks it away."""
+    obj = box_volume(name, x0, x1, z0, z1,
+                     [{"type": "BreakableProp", "hitPoints": 10, "breakSound": {"sound": "PropBreak"}}],
+                     y0=y0, y1=y1, trigger=False, layer=PROP_LAYER)
+    size = obj["components"][0]["size"]
+    obj["components"].append({"type": "MeshRenderer", "mesh": "box", "size": list(size),
+                              "color": [0.62, 0.8, 0.9, 0.35]})
+    return obj
+
+
+def hanging_lamp(name, x, z, y=2.6, landing_damage=60):
+    """A lamp hung over a post: a shot brings it down, and it hurts whoever it lands on."""
+    return {
+        "name": name, "layer": FALLING_PROP_LAYER, "transform": {"position": vec(x, y, z)},
+        "components": [
+            {"type": "BoxCollider", "size": [0.5, 0.2, 0.5]},
+            {"type": "FallingProp", "mass": 4, "landingDamage": r2(landing_damage), "landingRadius": 0.6},
+            {"type": "MeshRenderer", "mesh": "box", "size": [0.5, 0.2, 0.5], "color": [0.95, 0.9, 0.7, 1]},
         ],
     }

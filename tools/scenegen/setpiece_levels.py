@@ -5,7 +5,8 @@ Each builder returns (level object, HUD children it needs, links the mission con
 """
 
 from scenegen import layout, levels_parts
-from scenegen.levels_parts import Profile, box_volume, door_plug, start_point, place, vec
+from scenegen.levels_parts import (Profile, alert_volume, box_volume, door_plug, gas_canister, glass_pane,
+                                   place, start_point, toughen, vec)
 from scenegen.skeleton import GAME_HANDLER, SOUND_HANDLER, UI_HANDLER, FADE_TEMPLATE, tap_image, label, rect
 
 # The set-piece robbers walk on three footstep sounds.
@@ -188,9 +189,12 @@ def level1():
     hud = [
         tap_image("LockerImage", (0.5, 0.45), (0.2, 0.9, 0.2, 0.8), "OPEN",
                   lv(n, "LockerSpot"), "LockerHandler", "clickNeckGrabImage"),
+        # The switch's tap puts the lights out and takes away only the button's image: its
+        # caption is drawn in the sprite, not in a label that would stay behind.
         tap_image("SearchLightButton", (0.5, 0.55), (1, 0.8, 0.2, 1), "LIGHTS",
-                  lv(n, "LightSwitch"), "SearchLightOn", "ButtonClickSearchLight"),
-        {"name": "SearchLightTimer", "active": False, "components": [rect((0.5, 0.9), (220, 60)),
+                  lv(n, "LightSwitch"), "SearchLightOn", "ButtonClickSearchLight", sprite="LightsButton"),
+        # Under the kill counter, not over it.
+        {"name": "SearchLightTimer", "active": False, "components": [rect((0.5, 0.74), (220, 60)),
                                                                       {"type": "Image", "color": [0, 0, 0, 0.5]}],
          "children": [label("LIGHTS OUT", 24, (0.2, 1, 0.2, 1))]},
     ]
@@ -262,12 +266,28 @@ FINALE_POSTS = [(-3.0, 17.0), (0.0, 17.5), (3.0, 17.0), (-2.0, 20.0), (2.0, 20.0
                 (4.0, 25.0), (0.0, 27.5), (-10.0, 16.5), (10.0, 16.5), (-10.0, 28.0)]
 
 
+# The gang's boss stands at the back, by the vault passage, between his two men (robbers 6, 7):
+# he takes more than one round, and when he is hit or alarmed both of them are too.
+FINALE_BOSS = 8
+FINALE_BOSS_GUARDS = (6, 7)
+FINALE_BOSS_HIT_POINTS = 200
+
+
 def level16():
     n = 16
     children = [start_point(0.0, 2.0, 0)]
     for i, (x, z) in enumerate(FINALE_POSTS):
         children.append(robber(lv(n, "Robber%d" % (i + 1)), x, z, 180, FINALE))
+    boss_x, boss_z = FINALE_POSTS[FINALE_BOSS - 1]
+    toughen(children[FINALE_BOSS], FINALE_BOSS_HIT_POINTS)
+    for g in FINALE_BOSS_GUARDS:
+        alert_volume(children[g], boss_x, boss_z)
     children += [
+        # Gas canisters at the sides of the front line and of the boss's men: a shot at one
+        # takes out who stands beside it. The vault passage behind the boss is glassed in.
+        gas_canister("GasCanister1", -4.1, 17.6),
+        gas_canister("GasCanister2", 4.3, 25.9),
+        glass_pane("PassageGlass", -3.0, 3.0, 29.95, 30.05, y1=2.6),
         # The alarm box on the hall's back wall, east of the vault passage.
         box_volume("AlarmBox", 7.0, 9.0, 27.6, 29.6, [
             {"type": "alarmHandler", "AlarmImage": {"ref": "HUD/AlarmImage"},
@@ -326,11 +346,13 @@ def level17():
         start_point(sx, sz, syaw),
         {"name": "Stages", "active": False, "children": stages},
         # Nothing in the mission controller starts the stages: the agent's own "go" does, and
-        # the prompt then takes itself away.
-        {"name": "StageStart", "components": [{"type": "Canvas", "sortingOrder": 1},
+        # the prompt then takes itself away. Like the puzzle panels it draws under the HUD, so
+        # the loading screen and every dialog cover it, in their strip left of the look area,
+        # above RUN.
+        {"name": "StageStart", "components": [{"type": "Canvas", "sortingOrder": levels_parts.PANEL_SORTING_ORDER},
                                               {"type": "RectTransform"}, {"type": "characterAnim"}],
          "children": [{"name": "Go", "components": [
-             rect((0.2, 0.5), (200, 120)), {"type": "Image", "color": [0.2, 0.8, 0.2, 1]},
+             rect((0.15, levels_parts.PANEL_ANCHOR_Y), (200, 120)), {"type": "Image", "color": [0.2, 0.8, 0.2, 1]},
              {"type": "Button", "onClick": [
                  {"target": {"ref": "GameManager"}, "component": "GameHandler", "op": "setSpecialLevel"},
                  {"target": {"ref": go}, "component": "characterAnim", "op": "stopAnim"}]}],

@@ -5,6 +5,8 @@ registry.
 Every function returns plain JSON-ready dicts in the scene format.
 """
 
+from scenegen.store_dialog import store_dialog
+
 GAME_HANDLER = {"ref": "GameManager", "component": "GameHandler"}
 UI_HANDLER = {"ref": "HUD", "component": "uiHandler"}
 SOUND_HANDLER = {"ref": "Audio", "component": "soundManagerGamePlay"}
@@ -15,6 +17,17 @@ WEAPONS = "Player/CameraRig/MainCamera/Weapons"
 
 TOTAL_CRIMINALS = [1, 1, 3, 4, 4, 6, 4, 5, 4, 6, 4, 5, 6, 5, 3, 6, 12, 9]
 LEVEL_COUNT = 18
+
+# Sprites of content/sprites/ (tools/sprites/gen_sprites.py): the crosshair, and the one over a
+# robber.
+AIM_RETICLE = "Reticle"
+ENEMY_RETICLE = "EnemyReticle"
+
+# Degrees per second per unit of the touch area's drag (a reference pixel a frame); the sniper's
+# zoom toggle sets 2 while zoomed and 4 again after.
+TOUCH_TURN_SPEED = 4
+# The weapon whose scope slows the touch turn.
+SNIPER = "DefaultSniper"
 
 FADE_TEMPLATE = "MissionFade"
 PAIN_TEMPLATE = "MissionPainFlash"
@@ -227,11 +240,9 @@ def _dialogs():
         button("Home", (0.7, 0.2), (220, 90), "HOME", down=[hud_call("homeButtonDown")],
                click=[hud_call("homeButtonClicked")], pressed_name="HomePressed"),
     ])
-    store = dialog("Store", [
-        text_obj("Title", (0.5, 0.8), (700, 80), "HEALTH PACKS", 40),
-        button("Close", (0.85, 0.85), (90, 90), "X", down=[hud_call("closeButtonDown")],
-               click=[hud_call("closeButtonUp")], pressed_name="ClosePressed"),
-    ], extra_clips=("storeDialogueGone",))
+    # The main menu's store, built by the same hands: both Store buttons sell the same bundles.
+    store = store_dialog("HUD/Store", SOUND_HANDLER, close=[hud_call("closeButtonUp")],
+                         close_down=[hud_call("closeButtonDown")])
     loading = dialog("Loading", [text_obj("Hint", (0.5, 0.2), (1100, 80), "", 28)],
                      animated=False, color=(0, 0, 0, 1))
     return [objective, pause, after_resume, fail, complete, store, loading]
@@ -253,11 +264,18 @@ def _health_bar():
             "children": [{"name": "Fill", "components": [stretch(), image((0.8, 0.1, 0.1, 1), raycast=False)]}]}
 
 
-def tap_image(name, anchor, color, caption, target, component, op):
-    """A set piece's tap prompt: hidden until the player stands in its volume."""
-    return {"name": name, "active": False, "components": [
-        rect(anchor, (180, 180)), image(color), {"type": "Button", "onClick": [call(target, component, op)]}],
-        "children": [label(caption)]}
+def tap_image(name, anchor, color, caption, target, component, op, sprite=None):
+    """A set piece's tap prompt: hidden until the player stands in its volume. With a sprite the
+    caption is part of the picture and the prompt has no children: a set piece that hides only
+    its image then hides all of it."""
+    face = image(color)
+    if sprite:
+        face["sprite"] = sprite
+    obj = {"name": name, "active": False, "components": [
+        rect(anchor, (180, 180)), face, {"type": "Button", "onClick": [call(target, component, op)]}]}
+    if not sprite:
+        obj["children"] = [label(caption)]
+    return obj
 
 
 def hud(set_piece_children):
@@ -302,7 +320,7 @@ def hud(set_piece_children):
         "soundHandler": SOUND_HANDLER,
         "fpsPlayerHandler": {"ref": PLAYER, "component": "FPSPlayer"},
         "storeButton2": r("Controls/Store/StorePressed"), "storeDialogue": r("Store"),
-        "closeButton2": r("Store/Close/ClosePressed"),
+        "closeButton2": r("Store/Panel/Close/Pressed"),
         "healthPacksText": r("Controls/HealthPack/PackButton/Count", "Text"),
         "watchVideoButton": r("LevelFail/WatchVideo"),
     }
@@ -374,9 +392,28 @@ WEAPONS_LIST = [
     ("Revolver", "PistolShot", True, 6, 1, True, 55, 0.6, 60, True, "ReloadShell"),
 ]
 
-WEAPON_CLIPS = ["Fire", "Reload", "Ready", "Neutral", "RifleSprinting", "PistolSprinting"]
+# The weapon object's own Animation plays the sprint pose; the model under it plays the rest.
+SPRINT_CLIPS = ["RifleSprinting", "PistolSprinting"]
+MODEL_CLIPS = ["Fire", "Reload", "Ready", "Neutral"]
 CAMERA_CLIPS = ["CameraMeleeSwingLeft", "CameraMeleeSwingRight", "CameraReloadMP5", "CameraReloadAK47",
                 "CameraReloadPistol", "CameraReloadSingle", "CameraSwitch"]
+
+# Fire modes beyond the single semiAuto flag: the rifle's Fire Mode key steps it from automatic
+# through single shots to three-round bursts and back.
+FIRE_MODES = {"SeekRifle": {"fireModeSelectable": True, "burstAndAuto": True, "burstShots": 3}}
+
+# The models in hand, metres in the weapon's space (x right, y up, z forward): held low on the
+# right, past the camera's near plane, clear of the crosshair. Long guns are longer.
+GUN_METAL = [0.16, 0.17, 0.19, 1]
+PISTOL_MODEL = {"position": [0.16, -0.15, 0.62], "size": [0.035, 0.07, 0.16]}
+RIFLE_MODEL = {"position": [0.17, -0.16, 0.8], "size": [0.04, 0.06, 0.45]}
+
+
+def _model(pistol):
+    shape = PISTOL_MODEL if pistol else RIFLE_MODEL
+    return {"name": "Model", "transform": {"position": list(shape["position"])}, "components": [
+        {"type": "Animation", "playAutomatically": False, "clips": [{"clip": c} for c in MODEL_CLIPS]},
+        {"type": "MeshRenderer", "mesh": "box", "size": list(shape["size"]), "color": list(GUN_METAL)}]}
 
 
 def _weapon(row):
@@ -386,16 +423,19 @@ def _weapon(row):
         "type": "WeaponBehavior", "haveWeapon": owned, "semiAuto": semi, "damage": damage,
         "fireRate": rate, "bulletsPerClip": clip, "bulletsToReload": per_reload,
         "bulletsLeft": clip, "ammo": 9999, "range": rng, "PistolSprintAnim": pistol,
+        "weaponMesh": {"ref": path + "/Model"},
         "fireSnd": {"sound": shot}, "reloadSnd": {"sound": reload_snd},
         "noammoSnd": {"sound": "DryFire"}, "readySnd": {"sound": "WeaponReady"},
         "gameHandlerScript": GAME_HANDLER,
         "countMagzineBullets": {"ref": "HUD/Ammo", "component": "Text"},
     }
+    wb.update(FIRE_MODES.get(name, {}))
     if per_reload == 1:
         wb["reloadLastSnd"] = {"sound": "ReloadLast"}
     return {"name": name, "components": [
-        {"type": "Animation", "playAutomatically": False, "clips": [{"clip": c} for c in WEAPON_CLIPS]},
-        {"type": "AudioSource"}, {"type": "AudioSource"}, wb]}, path
+        {"type": "Animation", "playAutomatically": False, "clips": [{"clip": c} for c in SPRINT_CLIPS]},
+        {"type": "AudioSource"}, {"type": "AudioSource"}, wb],
+        "children": [_model(pistol)]}, path
 
 
 def _rig(n, active):
@@ -425,8 +465,12 @@ def player():
         {"type": "ChangeCrossHair", "fpsPlayer": {"ref": PLAYER, "component": "FPSPlayer"}},
         {"type": "HeadBob"}, {"type": "AudioListener"}],
         "children": [holder]}
+    # The touch camera area turns the rig and the mouse look takes the turn on as its own; the
+    # zoom toggle slows it for the sniper scope.
     rig = {"name": "CameraRig", "transform": {"position": [0, 1.6, 0]},
-           "components": [{"type": "MouseLook"}],
+           "components": [{"type": "MouseLook"},
+                          {"type": "RotateCamera", "RotationSpeed": TOUCH_TURN_SPEED,
+                           "OriginTransform": {"ref": CAMERA_RIG}}],
            "children": [camera, _rig(1, True), _rig(2, False), _rig(3, False)]}
     fps = {
         "type": "FPSPlayer",
@@ -443,6 +487,7 @@ def player():
         "painDrown": {"sound": "PlayerHurtDrown"}, "die": {"sound": "PlayerDie"},
         "dieDrown": {"sound": "PlayerDieDrown"},
         "enterBulletTimeFx": {"sound": "BulletTimeOn"}, "exitBulletTimeFx": {"sound": "BulletTimeOff"},
+        "aimingReticle": AIM_RETICLE, "enemyAimingReticle": ENEMY_RETICLE,
     }
     return {
         "name": "Player", "tag": "Player", "layer": 11,
@@ -450,7 +495,10 @@ def player():
         "components": [
             # First source: the player's own sounds.
             {"type": "AudioSource"},
-            {"type": "InputControl"},
+            {"type": "InputControl",
+             "joystickValue": {"ref": "HUD/Controls/Joystick", "component": "TouchJoystick"},
+             "rc": {"ref": CAMERA_RIG, "component": "RotateCamera"},
+             "sniperEnabled": {"ref": WEAPONS + "/" + SNIPER}},
             {"type": "MovementController", "cameraObj": {"ref": CAMERA_RIG}},
             {"type": "AimController", "gunObj": {"ref": WEAPONS},
              "weapon": {"ref": WEAPONS + "/Silenced", "component": "WeaponBehavior"}},

@@ -31,8 +31,12 @@ CLIPS = {
     "Reload": _clip(1.5),
     "Ready": _clip(0.4),
     "Neutral": _clip(0.3),
-    "RifleSprinting": _clip(0.6, "loop"),
-    "PistolSprinting": _clip(0.6, "loop"),
+    # The sprint pose: played forwards into it and backwards out of it, and a switch runs the
+    # new weapon's clip backwards from its end. Each pass holds its last frame and its time runs
+    # on past the end it reached, so a raised weapon reads below 0 and a lowered one above 1 (a
+    # loop would wrap round and read "lowered" again and again while the weapon is up).
+    "RifleSprinting": _clip(0.6, "clampForever"),
+    "PistolSprinting": _clip(0.6, "clampForever"),
     # Camera moves of the weapons; short, the kick reads their amounts.
     "CameraMeleeSwingLeft": _clip(0.4),
     "CameraMeleeSwingRight": _clip(0.4),

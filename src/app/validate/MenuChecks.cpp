@@ -112,6 +112,21 @@ void checkPuzzles(const SceneFile& scene, Report& report) {
     }
 }
 
+// Both Store buttons open a health-pack store; a dialog without the store's component has
+// nothing to sell.
+void checkStoreDialogs(const SceneFile& scene, Report& report) {
+    for (const char* type : {"uiHandler", "mainMenuHandler"}) {
+        for (Component* owner : componentsIn(*scene.scene, type)) {
+            GameObject* dialog = objectField(*owner, "storeDialogue");
+            if (dialog && componentsIn(*dialog, "StoreScript").empty()) {
+                report.add(scene.label,
+                           fieldPlace(*owner, "storeDialogue"),
+                           dialog->path() + " has no StoreScript (the store it opens sells nothing)");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void checkMenusAndPuzzles(const SceneFile& scene, const ContentFiles& files, const std::vector<ContentCall>& calls,
@@ -120,6 +135,7 @@ void checkMenusAndPuzzles(const SceneFile& scene, const ContentFiles& files, con
     checkSplash(scene, files, report);
     checkLevelSelection(scene, report);
     checkPuzzles(scene, report);
+    checkStoreDialogs(scene, report);
     checkPassedNames(scene,
                      calls,
                      "OnClickFunctions",

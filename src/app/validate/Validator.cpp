@@ -6,7 +6,9 @@
 #include "app/validate/ContentCalls.h"
 #include "app/validate/ContentFiles.h"
 #include "app/validate/GamePlayChecks.h"
+#include "app/validate/HudLayoutChecks.h"
 #include "app/validate/MenuChecks.h"
+#include "app/validate/PlayerRigChecks.h"
 #include "app/validate/Report.h"
 #include "app/validate/SceneFiles.h"
 #include "app/validate/WiringChecks.h"
@@ -46,7 +48,9 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
         const auto calls = collectContentCalls(scene, files);
         checkCallReceivers(scene, files, calls, report);
         checkSceneWiring(scene, files, report);
+        checkPlayerRigWiring(scene, files, report);
         checkMenusAndPuzzles(scene, files, calls, report);
+        checkHudLayout(scene, report);
         if (name == kGamePlayScene) checkGamePlay(scene, files, calls, report);
     }
 

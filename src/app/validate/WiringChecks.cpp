@@ -87,23 +87,6 @@ std::string quotedList(const std::vector<std::string>& names) {
     return out;
 }
 
-// Every clip of `clips` must be held by the Animation on `target`.
-void requireClips(const SceneFile& scene, const std::string& place, const GameObject& target,
-                  const std::vector<std::string>& clips, Report& report) {
-    const Component* anim = component(target, "Animation");
-    if (!anim) {
-        report.add(scene.label, place, target.path() + " has no Animation to play " + quotedList(clips));
-        return;
-    }
-    std::vector<std::string> missing;
-    for (const auto& c : clips) {
-        if (!holds(*anim, c)) missing.push_back(c);
-    }
-    if (!missing.empty()) {
-        report.add(scene.label, place, "the Animation of " + target.path() + " does not hold " + quotedList(missing));
-    }
-}
-
 void checkPlayedClips(const SceneFile& scene, Report& report) {
     for (const PlayedClips& p : kPlayedClips) {
         for (Component* c : componentsIn(*scene.scene, p.component)) {
@@ -226,6 +209,22 @@ void checkTagsAndLayers(const SceneFile& scene, Report& report) {
 }
 
 }  // namespace
+
+void requireClips(const SceneFile& scene, const std::string& place, const GameObject& target,
+                  const std::vector<std::string>& clips, Report& report) {
+    const Component* anim = component(target, "Animation");
+    if (!anim) {
+        report.add(scene.label, place, target.path() + " has no Animation to play " + quotedList(clips));
+        return;
+    }
+    std::vector<std::string> missing;
+    for (const auto& c : clips) {
+        if (!holds(*anim, c)) missing.push_back(c);
+    }
+    if (!missing.empty()) {
+        report.add(scene.label, place, "the Animation of " + target.path() + " does not hold " + quotedList(missing));
+    }
+}
 
 void checkSceneWiring(const SceneFile& scene, const ContentFiles& files, Report& report) {
     if (!scene.scene) return;
