@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "client/ClientParts.h"
+#include "client/EventRouting.h"
 #include "client/Gl.h"
 #include "client/InputTape.h"
 #include "client/Overlays.h"
@@ -120,9 +121,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
                 window.setFullscreen(!window.fullscreen());
                 continue;
             }
-            if (overlays.onEvent(e, window.widthPx(), window.heightPx())) continue;
-            if (settings.open() && settings.onEvent(e)) continue;
-            input.onEvent(e);
+            routeDeviceEvent(e, window.widthPx(), window.heightPx(), overlays, settings, input);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const Uint64 frameStart = now;
@@ -142,6 +141,8 @@ int runClient(Engine& engine, const ClientOptions& options) {
         const int w = window.widthPx(), h = window.heightPx();
         renderer.drawScene(engine.scene(), w, h);
         ui.begin(w, h);
+        // Aiming is for play: no crosshair through the client's own screens.
+        if (!overlays.modal() && !settings.open()) ui.drawWorldMarks(engine.scene());
         overlays.drawScreenEffects(engine.scene(), ui);
         ui.drawCanvases(engine.scene());
         overlays.draw(ui);

@@ -47,12 +47,18 @@ void Overlays::notice() {
     }
 }
 
-bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
+bool Overlays::modal() {
     notice();
+    return interstitialOpen_ || engine_.service<services::DevicePlugin>().exitDialogOpen() ||
+           engine_.service<services::AdMediation>().rewardedPlaying();
+}
+
+bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
+    if (!modal()) return false;
     auto& device = engine_.service<services::DevicePlugin>();
-    const bool modal =
-        interstitialOpen_ || device.exitDialogOpen() || engine_.service<services::AdMediation>().rewardedPlaying();
-    if (!modal) return false;
+    // The ad covers the dialog: only the dialog alone hears its buttons and Escape.
+    const bool dialogOnTop =
+        !interstitialOpen_ && !engine_.service<services::AdMediation>().rewardedPlaying() && device.exitDialogOpen();
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
         // Window pixels (top-left origin) to reference pixels (bottom-left origin).
         const float logScale = 0.5f * (std::log2(static_cast<float>(widthPx) / 1280.0f) +
@@ -66,14 +72,17 @@ bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
                           (static_cast<float>(heightPx) - static_cast<float>(e.button.y) * sy) / k};
         if (interstitialOpen_) {
             if (closeButtonShown() && closeButtonRect().contains(p)) interstitialOpen_ = false;
-        } else if (device.exitDialogOpen()) {
+        } else if (dialogOnTop) {
             if (exitYesRect().contains(p)) device.answerExitDialog(true);
             if (exitNoRect().contains(p)) device.answerExitDialog(false);
         }
     }
-    // Keys and buttons stay with the overlay while it is up; window events go on.
-    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_MOUSEMOTION ||
-           e.type == SDL_KEYDOWN || e.type == SDL_KEYUP || e.type == SDL_MOUSEWHEEL;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE && dialogOnTop) {
+        device.answerExitDialog(false);
+    }
+    // Presses and moves stay with the overlay while it is up; releases and window events go on.
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_KEYDOWN ||
+           e.type == SDL_MOUSEWHEEL || e.type == SDL_CONTROLLERBUTTONDOWN;
 }
 
 void Overlays::drawScreenEffects(Scene& scene, UiRenderer& ui) {
@@ -104,6 +113,17 @@ void Overlays::draw(UiRenderer& ui) {
         fill(ui, rectOf(390, 56, 500, 4), kAccent);
         label(ui, r, 22, ads.houseAdTitle(), Color::white());
     }
+    // The exit dialog first: the interstitial the exit ad opens after it lies on top of it.
+    if (device.exitDialogOpen()) {
+        ui.rect(0, 0, fullW, fullH, kBackdrop);
+        fill(ui, rectOf(390, 240, 500, 240), kPanel);
+        label(
+            ui, rectOf(390, 380, 500, 80), 30, std::string("Quit ") + Application::kProductName + "?", Color::white());
+        fill(ui, exitYesRect(), kButton);
+        label(ui, exitYesRect(), 28, "Yes", Color::white());
+        fill(ui, exitNoRect(), kButton);
+        label(ui, exitNoRect(), 28, "No", Color::white());
+    }
     if (ads.rewardedPlaying()) {
         ui.rect(0, 0, fullW, fullH, Color{0.02f, 0.02f, 0.03f, 1});
         label(ui, rectOf(0, 380, 1280, 80), 40, ads.houseAdTitle(), kAccent);
@@ -120,15 +140,6 @@ void Overlays::draw(UiRenderer& ui) {
             fill(ui, closeButtonRect(), kButton);
             label(ui, closeButtonRect(), 36, "X", Color::white());
         }
-    }
-    if (device.exitDialogOpen()) {
-        ui.rect(0, 0, fullW, fullH, kBackdrop);
-        fill(ui, rectOf(390, 240, 500, 240), kPanel);
-        label(ui, rectOf(390, 380, 500, 80), 30, Application::kProductName, Color::white());
-        fill(ui, exitYesRect(), kButton);
-        label(ui, exitYesRect(), 28, "Yes", Color::white());
-        fill(ui, exitNoRect(), kButton);
-        label(ui, exitNoRect(), 28, "No", Color::white());
     }
     if (!device.currentToast().empty()) {
         const float size = 24;

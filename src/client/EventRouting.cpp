@@ -1,0 +1,16 @@
+#include "client/EventRouting.h"
+
+#include "client/ClientParts.h"
+#include "client/Overlays.h"
+
+namespace sr::client {
+
+void routeDeviceEvent(const SDL_Event& e, int widthPx, int heightPx, Overlays& overlays, SettingsScreen& settings,
+                      ClientInput& input) {
+    const bool release = e.type == SDL_KEYUP || e.type == SDL_MOUSEBUTTONUP || e.type == SDL_CONTROLLERBUTTONUP;
+    const bool used = overlays.onEvent(e, widthPx, heightPx) || (settings.open() && settings.onEvent(e));
+    // The input only lets go of what it holds: the release of a press it never saw is nothing.
+    if (!used || release) input.onEvent(e);
+}
+
+}  // namespace sr::client

@@ -1,0 +1,188 @@
+// Escape through the whole client on the shipped game: the device overlays, the settings screen
+// and the input, in the order the window hands them its events. One press on the main menu is
+// one exit dialog, closed by its answer; a pause's interstitial does not keep Escape held.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "SdlEvents.h"
+#include "app/App.h"
+#include "client/ClientParts.h"
+#include "client/EventRouting.h"
+#include "client/Overlays.h"
+#include "game/GameRegistration.h"
+#include "platform/engine.h"
+#include "platform/services.h"
+
+namespace sr::client {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+constexpr double kRoutingStep = 1.0 / 60;
+
+// A left click at a point of the 1280x720 canvas (bottom-left origin), as SDL reports it.
+SDL_Event routedClick(const glm::vec2& p, bool down) {
+    return mouseButton(SDL_BUTTON_LEFT, down, static_cast<int>(p.x), static_cast<int>(720 - p.y));
+}
+
+// The shipped game with the client's parts, stepped at fixed frames, with a config home of its
+// own so the player's bindings are never read or written.
+class EventRoutingTest : public ::testing::Test {
+protected:
+    EventRoutingTest() {
+        root = fs::temp_directory_path() / ("strongroom-routing-" + std::to_string(::getpid()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(root);
+        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) savedXdg = xdg;
+        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
+    }
+    ~EventRoutingTest() override {
+        parts.reset();
+        if (savedXdg) {
+            ::setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
+        } else {
+            ::unsetenv("XDG_CONFIG_HOME");
+        }
+        fs::remove_all(root);
+    }
+
+    struct Parts {
+        explicit Parts(int level)
+            : engine(EngineConfig{STRONGROOM_CONTENT_DIR, std::nullopt, 1}),
+              overlays(engine),
+              input(engine),
+              settings(engine, input) {
+            engine.log().stderrLevel = LogLevel::Error;
+            app::registerAll(engine.registry());
+            game::registerGameRunValues(engine.runValues());
+            std::string scene = "MainMenu";
+            if (level >= 0) {
+                std::string err;
+                const RunValues::Entry* current = engine.runValues().find("MyGameConstants.currentLevel");
+                EXPECT_TRUE(current && current->set(Value(level), err)) << err;
+                scene = "gamePlay";
+            }
+            const auto errors = engine.loadSceneNow(scene);
+            EXPECT_TRUE(errors.empty()) << errors.front();
+        }
+        Engine engine;
+        Overlays overlays;
+        ClientInput input;
+        SettingsScreen settings;
+    };
+
+    void start(int level) { parts = std::make_unique<Parts>(level); }
+    void send(const SDL_Event& e) { routeDeviceEvent(e, 1280, 720, parts->overlays, parts->settings, parts->input); }
+    void key(SDL_Keycode k, bool down) { send(keyEvent(k, down)); }
+    void click(const Rect& r) {
+        send(routedClick(r.center(), true));
+        send(routedClick(r.center(), false));
+    }
+    void run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / kRoutingStep + 0.5); ++i) {
+            parts->input.beginFrame();
+            parts->engine.step(kRoutingStep);
+        }
+    }
+    // A key pressed and let go a tenth of a second later, as a finger taps it.
+    void tap(SDL_Keycode k) {
+        key(k, true);
+        run(0.1);
+        key(k, false);
+    }
+    std::size_t exitDialogs() {
+        std::size_t n = 0;
+        for (const auto& r : device().history()) n += r.kind == services::DevicePlugin::Kind::ExitDialog ? 1 : 0;
+        return n;
+    }
+    std::size_t interstitials() { return ads().interstitialHistory().size(); }
+    services::DevicePlugin& device() { return parts->engine.service<services::DevicePlugin>(); }
+    services::AdMediation& ads() { return parts->engine.service<services::AdMediation>(); }
+
+    fs::path root;
+    std::optional<std::string> savedXdg;
+    std::unique_ptr<Parts> parts;
+};
+
+TEST_F(EventRoutingTest, OneEscapeOnTheMainMenuOpensOneExitDialogWhichItsAnswerCloses) {
+    enum class Answer { NoButton, EscapeKey, YesButton };
+    const std::pair<const char*, Answer> cases[] = {{"No", Answer::NoButton},
+                                                    {"Escape", Answer::EscapeKey},
+                                                    {"Yes", Answer::YesButton}};
+    for (const auto& [name, answer] : cases) {
+        SCOPED_TRACE(name);
+        start(-1);
+        run(1.5);  // the menu's entrance
+        const std::size_t adsBefore = interstitials();
+        tap(SDLK_ESCAPE);
+        // Long enough for the game to ask again and again, were Escape still held.
+        run(3.0);
+        EXPECT_EQ(exitDialogs(), 1u);
+        EXPECT_EQ(interstitials(), adsBefore + 1) << "the exit ad's one interstitial";
+        ASSERT_TRUE(device().exitDialogOpen());
+        ASSERT_TRUE(parts->overlays.closeButtonShown()) << "the ad's close button, 2 s after it opened";
+
+        // The ad lies over the dialog: the dialog hears nothing until it is closed.
+        click(Overlays::exitNoRect());
+        key(SDLK_ESCAPE, true);
+        key(SDLK_ESCAPE, false);
+        run(0.1);
+        EXPECT_TRUE(device().exitDialogOpen());
+        EXPECT_EQ(exitDialogs(), 1u);
+        click(Overlays::closeButtonRect());
+        EXPECT_FALSE(parts->overlays.interstitialOpen());
+        ASSERT_TRUE(device().exitDialogOpen());
+
+        switch (answer) {
+            case Answer::NoButton: click(Overlays::exitNoRect()); break;
+            case Answer::EscapeKey: tap(SDLK_ESCAPE); break;
+            case Answer::YesButton: click(Overlays::exitYesRect()); break;
+        }
+        run(2.0);
+        EXPECT_FALSE(device().exitDialogOpen());
+        EXPECT_EQ(parts->engine.quitRequested(), answer == Answer::YesButton);
+        EXPECT_EQ(exitDialogs(), 1u) << "the answer opens nothing new";
+        EXPECT_EQ(interstitials(), adsBefore + 1);
+        if (answer == Answer::YesButton) continue;
+
+        // The menu is the player's again: the next Escape is the next exit ad.
+        tap(SDLK_ESCAPE);
+        run(0.5);
+        EXPECT_EQ(exitDialogs(), 2u);
+    }
+}
+
+TEST_F(EventRoutingTest, TheEscapeAfterThePauseInterstitialReachesTheGame) {
+    start(2);
+    run(7.2);  // the loading screen is gone; the objective dialog is not up yet
+    const std::size_t before = interstitials();
+    // Let go while the pause's interstitial is up.
+    tap(SDLK_ESCAPE);
+    ASSERT_TRUE(parts->overlays.modal());
+    ASSERT_EQ(interstitials(), before + 1) << "the pause dialog's interstitial";
+    run(Overlays::kCloseButtonSeconds + 0.1);
+    click(Overlays::closeButtonRect());
+    ASSERT_FALSE(parts->overlays.modal());
+
+    // Back to play by the dialog's Resume and its three-second countdown; then Escape pauses
+    // again, at its first press.
+    send(routedClick({640, 720 * 0.55f}, true));
+    send(routedClick({640, 720 * 0.55f}, false));
+    run(3.5);
+    ASSERT_GT(parts->engine.time().timeScale(), 0.5f) << "still paused";
+    key(SDLK_ESCAPE, true);
+    run(kRoutingStep);
+    EXPECT_EQ(interstitials(), before + 2) << "the first Escape after the ad was lost";
+    key(SDLK_ESCAPE, false);
+}
+
+}  // namespace
+}  // namespace sr::client
