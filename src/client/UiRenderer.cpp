@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "client/Shaders.h"
+#include "platform/kit/Crosshair.h"
 
 namespace sr::client {
 
@@ -74,6 +75,7 @@ void UiRenderer::begin(int widthPx, int heightPx) {
     scale_ = std::exp2((logW + logH) * 0.5f);
     batch_.clear();
     segments_.clear();
+    haveItems_ = false;
 }
 
 void UiRenderer::useTexture(GLuint texture, bool rgba) {
@@ -210,29 +212,66 @@ void UiRenderer::text(float x, float y, float size, std::string_view s, const Co
     textPx(x * scale_, y * scale_, size * scale_, s, c);
 }
 
-void UiRenderer::drawCanvases(Scene& scene) {
-    for (const UiDrawItem& item : scene.service<UiSystem>().drawList()) {
-        const Rect& r = item.screenRect;
-        if (item.image) {
-            const float fill = std::clamp(item.image->fillAmount, 0.0f, 1.0f);
-            Color c = item.image->color;
-            // A held button darkens, so a click shows even on buttons without a pressed look of
-            // their own.
-            if (const Button* b = item.object ? item.object->getComponent<Button>() : nullptr; b && b->pressed()) {
-                c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
-            }
-            if (item.image->sprite.empty()) {
-                rectPx(r.min.x, r.min.y, r.size().x * fill, r.size().y, c);
-            } else {
-                spritePx(item.image->sprite, r.min.x, r.min.y, r.size().x, r.size().y, fill, c);
-            }
-        } else if (item.text && !item.text->text.empty()) {
-            textInRect(r,
-                       static_cast<float>(item.text->fontSize) * item.scale,
-                       item.text->text,
-                       item.text->alignment,
-                       item.text->color);
+UiRenderer::Layers UiRenderer::layers(const std::vector<UiDrawItem>& items, int widthPx, int heightPx) {
+    Layers out;
+    bool covered = false;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const UiDrawItem& item = items[i];
+        if (item.object && item.object->getComponentInParent<kit::Crosshair>()) {
+            out.worldMarks.push_back(i);
+            continue;
         }
+        out.interface.push_back(i);
+        // A picture with any colour at all over every pixel (a clear touch area does not count).
+        const Rect& r = item.screenRect;
+        if (item.image && item.image->color.a > 0 && item.image->fillAmount >= 1 && r.min.x <= 0 && r.min.y <= 0 &&
+            r.max.x >= static_cast<float>(widthPx) && r.max.y >= static_cast<float>(heightPx)) {
+            covered = true;
+        }
+    }
+    if (covered) out.worldMarks.clear();
+    return out;
+}
+
+void UiRenderer::takeDrawList(Scene& scene) {
+    // Laid out once a frame: both layers come from the one list.
+    if (haveItems_) return;
+    items_ = scene.service<UiSystem>().drawList();
+    layers_ = layers(items_, width_, height_);
+    haveItems_ = true;
+}
+
+void UiRenderer::drawWorldMarks(Scene& scene) {
+    takeDrawList(scene);
+    for (std::size_t i : layers_.worldMarks) drawItem(items_[i]);
+}
+
+void UiRenderer::drawCanvases(Scene& scene) {
+    takeDrawList(scene);
+    for (std::size_t i : layers_.interface) drawItem(items_[i]);
+}
+
+void UiRenderer::drawItem(const UiDrawItem& item) {
+    const Rect& r = item.screenRect;
+    if (item.image) {
+        const float fill = std::clamp(item.image->fillAmount, 0.0f, 1.0f);
+        Color c = item.image->color;
+        // A held button darkens, so a click shows even on buttons without a pressed look of
+        // their own.
+        if (const Button* b = item.object ? item.object->getComponent<Button>() : nullptr; b && b->pressed()) {
+            c = Color{c.r * kPressedShade, c.g * kPressedShade, c.b * kPressedShade, c.a};
+        }
+        if (item.image->sprite.empty()) {
+            rectPx(r.min.x, r.min.y, r.size().x * fill, r.size().y, c);
+        } else {
+            spritePx(item.image->sprite, r.min.x, r.min.y, r.size().x, r.size().y, fill, c);
+        }
+    } else if (item.text && !item.text->text.empty()) {
+        textInRect(r,
+                   static_cast<float>(item.text->fontSize) * item.scale,
+                   item.text->text,
+                   item.text->alignment,
+                   item.text->color);
     }
 }
 

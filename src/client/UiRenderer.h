@@ -30,7 +30,19 @@ public:
     // `contentDir` holds sprites/; `log` hears of sprites that cannot be shown (once each).
     bool init(std::string& error, const std::filesystem::path& contentDir = {}, Log* log = nullptr);
     void begin(int widthPx, int heightPx);
-    // Every image and text of the scene's active canvases, in their drawing order.
+    // The scene's draw list in two layers. The crosshair marks the world rather than being part
+    // of the interface: it draws right above the world, beneath every panel, button and text,
+    // and not at all while a panel covers the whole screen (the loading screen, the backdrop of
+    // a dialog, a countdown sheet), which is when there is no play to aim in. Indices into
+    // `items`, each layer in drawing order.
+    struct Layers {
+        std::vector<std::size_t> worldMarks, interface;
+    };
+    static Layers layers(const std::vector<UiDrawItem>& items, int widthPx, int heightPx);
+    // The crosshair layer: drawn before the screen effects and the interface; the client leaves
+    // it out while a screen of its own (a device overlay, the settings) is up.
+    void drawWorldMarks(Scene& scene);
+    // Every other image and text of the scene's active canvases, in their drawing order.
     void drawCanvases(Scene& scene);
     void flush();
 
@@ -64,6 +76,8 @@ private:
         bool rgba;
         std::size_t first;
     };
+    void takeDrawList(Scene& scene);
+    void drawItem(const UiDrawItem& item);
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
     void useTexture(GLuint texture, bool rgba);
     const Sprite& sprite(const std::string& name);
@@ -73,6 +87,10 @@ private:
     Log* log_ = nullptr;
     std::unordered_map<std::string, Sprite> sprites_;
     std::vector<Segment> segments_;
+    // This frame's draw list, taken by the first of drawWorldMarks and drawCanvases after begin.
+    std::vector<UiDrawItem> items_;
+    Layers layers_;
+    bool haveItems_ = false;
     std::vector<Vertex> batch_;
     GLuint program_ = 0, vao_ = 0, vbo_ = 0, texture_ = 0;
     GLint uScreen_ = -1, uAtlas_ = -1, uRgba_ = -1;
