@@ -162,6 +162,32 @@ bool Bindings::bind(std::string_view action, std::string_view key) {
     return true;
 }
 
+const ActionDef* Bindings::holderBesides(std::string_view action, std::string_view key) const {
+    const ActionDef* holder = actionOf(key);
+    return holder && holder->name != action ? holder : nullptr;
+}
+
+std::vector<std::string> Bindings::keysOfKind(std::string_view action, std::string_view key) const {
+    std::vector<std::string> out;
+    for (const std::string& k : keys(action)) {
+        if (isControllerKey(k) == isControllerKey(key)) out.push_back(k);
+    }
+    return out;
+}
+
+bool Bindings::swap(std::string_view action, std::string_view key) {
+    const ActionDef* holder = holderBesides(action, key);
+    const std::vector<std::string> givenUp = keysOfKind(action, key);
+    const std::string other = holder ? holder->name : std::string();
+    if (!bind(action, key)) return false;
+    if (other.empty()) return true;
+    const auto& all = actions();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i].name == other) keys_[i].insert(keys_[i].end(), givenUp.begin(), givenUp.end());
+    }
+    return true;
+}
+
 void Bindings::setMouseSensitivity(float s) {
     if (!std::isfinite(s)) return;
     sensitivity_ = std::clamp(s, kMinSensitivity, kMaxSensitivity);

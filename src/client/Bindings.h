@@ -54,6 +54,14 @@ public:
     // Makes `key` the action's one key of its kind (keyboard and mouse, or controller), taking it
     // away from any other action. False for an unknown action or a name that is no device key.
     bool bind(std::string_view action, std::string_view key);
+    // The action that would lose `key` if `action` took it: its holder when that is another
+    // action, else null. The settings screen asks the player before that happens.
+    const ActionDef* holderBesides(std::string_view action, std::string_view key) const;
+    // The keys of `key`'s kind that `action` holds now: what a swap hands to the other holder.
+    std::vector<std::string> keysOfKind(std::string_view action, std::string_view key) const;
+    // As bind, and the action that held `key` takes the keys of that kind `action` gave up, so
+    // two actions trade keys instead of one silently losing its own.
+    bool swap(std::string_view action, std::string_view key);
 
     float mouseSensitivity() const { return sensitivity_; }
     void setMouseSensitivity(float s);

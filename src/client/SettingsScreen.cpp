@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "client/ClientInput.h"
 #include "platform/engine/Screen.h"
@@ -18,6 +19,7 @@ const Color kShade{0, 0, 0, 0.8f};
 const Color kRow{0.18f, 0.2f, 0.24f, 0.95f};
 const Color kRowListening{0.6f, 0.45f, 0.1f, 1};
 const Color kControlFill{0.25f, 0.3f, 0.4f, 1};
+const Color kPanel{0.12f, 0.13f, 0.16f, 1};
 const Color kText{1, 1, 1, 1};
 const Color kDim{0.75f, 0.8f, 0.85f, 1};
 
@@ -47,16 +49,64 @@ struct SettingsScreen::State {
         return {static_cast<float>(x) * kRefWidth / ww, kRefHeight - static_cast<float>(y) * kRefHeight / wh};
     }
 
-    void rebind(const std::string& key) {
+    // The key waiting for the player's word, and the action that holds it now.
+    std::string askedKey, askedHolder;
+    bool asking() const { return !askedKey.empty(); }
+
+    const ActionDef* listeningAction() const {
         const auto& actions = Bindings::actions();
-        if (listening >= 0 && listening < static_cast<int>(actions.size()) && !key.empty() &&
-            router.bindings().bind(actions[static_cast<std::size_t>(listening)].name, key)) {
+        return listening >= 0 && listening < static_cast<int>(actions.size())
+                   ? &actions[static_cast<std::size_t>(listening)]
+                   : nullptr;
+    }
+
+    void stopListening() {
+        listening = -1;
+        askedKey.clear();
+        askedHolder.clear();
+    }
+
+    // A key that another action holds is not taken from it unasked: the player swaps or cancels.
+    void rebind(const std::string& key) {
+        const ActionDef* a = listeningAction();
+        if (!a || key.empty()) {
+            stopListening();
+            return;
+        }
+        if (const ActionDef* holder = router.bindings().holderBesides(a->name, key)) {
+            askedKey = key;
+            askedHolder = holder->name;
+            return;
+        }
+        if (router.bindings().bind(a->name, key)) router.saveBindings();
+        stopListening();
+    }
+
+    void answer(bool swap) {
+        if (const ActionDef* a = listeningAction(); a && swap && router.bindings().swap(a->name, askedKey)) {
             router.saveBindings();
         }
-        listening = -1;
+        stopListening();
+    }
+
+    // What the question says: whose key it is, and what a swap would leave that action with.
+    std::vector<std::string> question() const {
+        const ActionDef* a = listeningAction();
+        if (!a || !asking()) return {};
+        const std::vector<std::string> traded = router.bindings().keysOfKind(a->name, askedKey);
+        std::string joined;
+        for (const std::string& k : traded) joined += (joined.empty() ? "\"" : ", \"") + k + "\"";
+        return {"\"" + askedKey + "\" is already the key of " + askedHolder + ".",
+                traded.empty() ? "Swap gives it to " + a->name + " and leaves " + askedHolder + " without one."
+                               : "Swap gives it to " + a->name + "; " + askedHolder + " takes " + joined + "."};
     }
 
     void click(const glm::vec2& p) {
+        if (asking()) {
+            if (SettingsLayout::swapButton().contains(p)) answer(true);
+            if (SettingsLayout::cancelButton().contains(p)) answer(false);
+            return;
+        }
         const int n = static_cast<int>(Bindings::actions().size());
         for (int i = 0; i < n; ++i) {
             if (SettingsLayout::actionRow(i).contains(p)) {
@@ -97,7 +147,7 @@ SettingsScreen::~SettingsScreen() = default;
 bool SettingsScreen::open() const { return state_->router.settingsOpen(); }
 
 void SettingsScreen::toggle() {
-    state_->listening = -1;
+    state_->stopListening();
     state_->router.setSettingsOpen(!state_->router.settingsOpen());
 }
 
@@ -108,10 +158,16 @@ bool SettingsScreen::onEvent(const SDL_Event& e) {
         case SDL_KEYDOWN: {
             if (e.key.repeat) return true;
             const SDL_Keycode k = e.key.keysym.sym;
+            if (s.asking()) {
+                if (k == SDLK_RETURN || k == SDLK_KP_ENTER) s.answer(true);
+                if (k == SDLK_ESCAPE) s.answer(false);
+                if (k == SDLK_F1) toggle();
+                return true;
+            }
             if (s.listening >= 0) {
                 // Escape gives up the rebinding; F1 and Tab belong to the client itself.
                 if (k == SDLK_ESCAPE || k == SDLK_F1 || k == SDLK_TAB) {
-                    s.listening = -1;
+                    s.stopListening();
                 } else {
                     s.rebind(keyName(k));
                 }
@@ -121,14 +177,20 @@ bool SettingsScreen::onEvent(const SDL_Event& e) {
             return true;
         }
         case SDL_MOUSEBUTTONDOWN:
-            if (s.listening >= 0) {
+            if (s.asking()) {
+                if (e.button.button == SDL_BUTTON_LEFT) s.click(s.reference(e.button.windowID, e.button.x, e.button.y));
+            } else if (s.listening >= 0) {
                 s.rebind(mouseButtonName(e.button.button));
             } else if (e.button.button == SDL_BUTTON_LEFT) {
                 s.click(s.reference(e.button.windowID, e.button.x, e.button.y));
             }
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
-            if (s.listening >= 0) {
+            // The pad answers as pads do: A agrees, B backs out.
+            if (s.asking()) {
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) s.answer(true);
+                if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B) s.answer(false);
+            } else if (s.listening >= 0) {
                 const std::string name = controllerButtonName(e.cbutton.button);
                 if (!name.empty()) s.rebind(name);
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_B || e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
@@ -181,6 +243,19 @@ void SettingsScreen::draw(Painter& p) {
     button(SettingsLayout::fullscreenButton(), "Fullscreen");
     button(SettingsLayout::defaultsButton(), "Defaults");
     button(SettingsLayout::backButton(), "Back");
+    if (s.asking()) {
+        const auto panel = SettingsLayout::conflictPanel();
+        p.rect(0, 0, kRefWidth, kRefHeight, kShade);
+        p.rect(panel.x, panel.y, panel.w, panel.h, kPanel);
+        p.rect(panel.x, panel.y + panel.h - 4, panel.w, 4, kRowListening);
+        const std::vector<std::string> lines = s.question();
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            p.text(panel.x + 20, panel.y + panel.h - 40 - 28 * static_cast<float>(i), 18, lines[i], kText);
+        }
+        button(SettingsLayout::swapButton(), "Swap");
+        button(SettingsLayout::cancelButton(), "Cancel");
+        p.text(panel.x + 20, panel.y + 64, 14, "Enter or the pad's A swaps; Esc or B cancels.", kDim);
+    }
     p.text(SettingsLayout::kLeft,
            30,
            14,

@@ -23,6 +23,10 @@ struct SettingsLayout {
     static Box fullscreenButton() { return {kLeft, kButtonY, kButtonWidth, kButtonHeight}; }
     static Box defaultsButton() { return {kLeft + 210, kButtonY, kButtonWidth, kButtonHeight}; }
     static Box backButton() { return {kLeft + 420, kButtonY, kButtonWidth, kButtonHeight}; }
+    // The question asked when the new key already belongs to another action.
+    static Box conflictPanel() { return {kLeft - 20, 270, kWidth + 40, 180}; }
+    static Box swapButton() { return {kLeft + 90, 284, kButtonWidth, kButtonHeight + 4}; }
+    static Box cancelButton() { return {kLeft + 330, 284, kButtonWidth, kButtonHeight + 4}; }
 };
 
 }  // namespace sr::client

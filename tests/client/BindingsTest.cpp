@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "TestFiles.h"
 #include "client/Bindings.h"
@@ -91,6 +92,38 @@ TEST(Bindings, BindTakesTheKeyFromItsOldActionAndRefusesNonsense) {
 
     b.resetToDefaults();
     EXPECT_EQ(b.actionOf("h")->name, "Heal");
+}
+
+// A swap trades keys of one kind between the two actions; the other kind stays where it was.
+TEST(Bindings, SwapTradesTheKeysOfOneKindWithTheKeysOldAction) {
+    struct SwapCase {
+        const char* action;
+        const char* key;
+        const char* holder;
+        std::vector<std::string> actionAfter, holderAfter;
+    };
+    const SwapCase cases[] = {
+        {"Jump", "w", "Move Forward", {"joystick button 0", "w"}, {"up", "space"}},
+        {"Reload", "joystick button 3", "Use", {"r", "joystick button 3"}, {"f", "joystick button 2"}},
+        {"Zoom", "r", "Reload", {"r"}, {"joystick button 2", "mouse 1"}},
+        // Nothing of that kind to give back: the old holder is left without a pad button.
+        {"Zoom", "joystick button 3", "Use", {"mouse 1", "joystick button 3"}, {"f"}},
+    };
+    for (const SwapCase& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " takes " + c.key);
+        Bindings b;
+        ASSERT_NE(b.holderBesides(c.action, c.key), nullptr);
+        EXPECT_EQ(b.holderBesides(c.action, c.key)->name, c.holder);
+        ASSERT_TRUE(b.swap(c.action, c.key));
+        EXPECT_EQ(b.keys(c.action), c.actionAfter);
+        EXPECT_EQ(b.keys(c.holder), c.holderAfter);
+        EXPECT_EQ(b.holderBesides(c.action, c.key), nullptr);
+    }
+    Bindings b;
+    EXPECT_EQ(b.holderBesides("Reload", "r"), nullptr) << "its own key";
+    EXPECT_EQ(b.holderBesides("Reload", "y"), nullptr) << "nobody's key";
+    EXPECT_FALSE(b.swap("Reload", "not a key"));
+    EXPECT_EQ(b.keys("Reload"), (std::vector<std::string>{"r", "joystick button 2"}));
 }
 
 TEST(Bindings, SensitivityStaysInItsRange) {

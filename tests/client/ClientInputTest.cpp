@@ -453,11 +453,14 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     EXPECT_TRUE(listening.has("press a key or a pad button..."));
     EXPECT_TRUE(settings.onEvent(keyEvent(SDLK_y, true)));
 
-    // A pad button pressed on the row rebinds the controller's side the same way.
+    // A pad button pressed on the row rebinds the controller's side the same way. The pad's Y
+    // is Use's: the screen asks first, and the pad's A swaps.
     EXPECT_TRUE(settings.onEvent(mouseButton(SDL_BUTTON_LEFT, true, x, y)));
     EXPECT_TRUE(settings.onEvent(padButton(SDL_CONTROLLER_BUTTON_Y, true)));
+    EXPECT_TRUE(settings.onEvent(padButton(SDL_CONTROLLER_BUTTON_A, true)));
     const std::vector<std::string> reloadKeys{"y", "joystick button 3"};
     EXPECT_EQ(router().bindings().keys("Reload"), reloadKeys);
+    EXPECT_EQ(router().bindings().keys("Use"), (std::vector<std::string>{"f", "joystick button 2"}));
     const fs::path saved = root / "config" / "strongroom" / "bindings.json";
     ASSERT_TRUE(fs::exists(saved));
     Bindings reread;
@@ -490,6 +493,126 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     frame();
     EXPECT_TRUE(in().getButtonDown("Reload"));
     EXPECT_FALSE(in().getButton("Use"));
+}
+
+// A key that another action holds is not taken silently: the screen names its action and asks
+// for a swap or a cancel, from the mouse, the keyboard or the pad; the file holds the answer.
+TEST_F(ClientInputTest, SettingsAskBeforeTakingAnotherActionsKeyAndSwapOrCancel) {
+    enum class Way { Click, Keyboard, Pad };
+    struct ConflictCase {
+        const char* name;
+        SDL_Event press;  // on Reload's row
+        const char* holder;
+        bool swap;
+        Way way;
+        std::vector<std::string> reloadAfter, holderAfter;
+    };
+    const std::vector<std::string> reload{"r", "joystick button 2"};
+    const ConflictCase cases[] = {
+        {"Use's key, swapped by click",
+         keyEvent(SDLK_f, true),
+         "Use",
+         true,
+         Way::Click,
+         {"joystick button 2", "f"},
+         {"joystick button 3", "r"}},
+        {"Use's key, swapped by Enter",
+         keyEvent(SDLK_f, true),
+         "Use",
+         true,
+         Way::Keyboard,
+         {"joystick button 2", "f"},
+         {"joystick button 3", "r"}},
+        {"Use's key, cancelled by click",
+         keyEvent(SDLK_f, true),
+         "Use",
+         false,
+         Way::Click,
+         reload,
+         {"f", "joystick button 3"}},
+        {"Use's key, cancelled by Escape",
+         keyEvent(SDLK_f, true),
+         "Use",
+         false,
+         Way::Keyboard,
+         reload,
+         {"f", "joystick button 3"}},
+        {"Zoom's mouse button, swapped",
+         mouseButton(SDL_BUTTON_RIGHT, true),
+         "Zoom",
+         true,
+         Way::Click,
+         {"joystick button 2", "mouse 1"},
+         {"r"}},
+        {"Use's pad button, swapped by A",
+         padButton(SDL_CONTROLLER_BUTTON_Y, true),
+         "Use",
+         true,
+         Way::Pad,
+         {"r", "joystick button 3"},
+         {"f", "joystick button 2"}},
+        {"Use's pad button, cancelled by B",
+         padButton(SDL_CONTROLLER_BUTTON_Y, true),
+         "Use",
+         false,
+         Way::Pad,
+         reload,
+         {"f", "joystick button 3"}},
+    };
+    int row = 0;
+    while (Bindings::actions()[static_cast<std::size_t>(row)].name != "Reload") ++row;
+    const auto at = [](const SettingsLayout::Box& b) {
+        return mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(b.x + 10), static_cast<int>(720 - (b.y + 10)));
+    };
+    const fs::path saved = root / "config" / "strongroom" / "bindings.json";
+    for (const ConflictCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        router().bindings().resetToDefaults();
+        router().saveBindings();
+        const Bindings before = router().bindings();
+        SettingsScreen settings(engine, *input);
+        settings.toggle();
+        ASSERT_TRUE(settings.open());
+        settings.onEvent(at(SettingsLayout::actionRow(row)));
+        EXPECT_TRUE(settings.onEvent(c.press));
+
+        // Asked, and nothing changed yet.
+        TextPainter asked;
+        settings.draw(asked);
+        const std::string key = c.press.type == SDL_KEYDOWN           ? "f"
+                                : c.press.type == SDL_MOUSEBUTTONDOWN ? "mouse 1"
+                                                                      : "joystick button 3";
+        EXPECT_TRUE(asked.has("\"" + key + "\" is already the key of " + std::string(c.holder) + "."))
+            << ::testing::PrintToString(asked.texts);
+        EXPECT_TRUE(asked.has("Swap") && asked.has("Cancel"));
+        EXPECT_EQ(router().bindings().keys("Reload"), reload);
+        // Any other key or click is no answer.
+        settings.onEvent(keyEvent(SDLK_g, true));
+        settings.onEvent(at(SettingsLayout::backButton()));
+        EXPECT_TRUE(settings.open());
+        EXPECT_EQ(router().bindings().keys("Reload"), reload);
+
+        switch (c.way) {
+            case Way::Click:
+                settings.onEvent(at(c.swap ? SettingsLayout::swapButton() : SettingsLayout::cancelButton()));
+                break;
+            case Way::Keyboard: settings.onEvent(keyEvent(c.swap ? SDLK_RETURN : SDLK_ESCAPE, true)); break;
+            case Way::Pad:
+                settings.onEvent(padButton(c.swap ? SDL_CONTROLLER_BUTTON_A : SDL_CONTROLLER_BUTTON_B, true));
+                break;
+        }
+        EXPECT_TRUE(settings.open()) << "the answer closes the question, not the screen";
+        EXPECT_EQ(router().bindings().keys("Reload"), c.reloadAfter);
+        EXPECT_EQ(router().bindings().keys(c.holder), c.holderAfter);
+        TextPainter after;
+        settings.draw(after);
+        EXPECT_FALSE(after.has("Swap"));
+
+        Bindings reread;
+        ASSERT_TRUE(reread.load(saved, engine.log()));
+        EXPECT_EQ(reread.toJson(), c.swap ? router().bindings().toJson() : before.toJson());
+        router().setSettingsOpen(false);
+    }
 }
 
 TEST_F(ClientInputTest, SettingsEscapeCancelsARebindThenCloses) {
