@@ -38,7 +38,7 @@ CameraReport cameraReport(const std::string& output) {
 }
 
 #define SKIP_WITHOUT_XVFB() \
-    if (!haveXvfb()) GTEST_SKIP() << "xvfb-run is missing (install xvfb and xauth); the window cannot be tested here"
+    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
 
 TEST(WindowInput, ATapeOfKeysAndMouseWalksThePlayerAndTurnsTheCamera) {
     SKIP_WITHOUT_XVFB();

@@ -5,9 +5,16 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -18,7 +25,8 @@
 
 namespace sr::client::test {
 
-inline bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+// The virtual X server itself: each run starts one of its own (see VirtualDisplay).
+inline bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
 struct Picture {
     int width = 0, height = 0;
@@ -70,30 +78,128 @@ struct WindowRun {
     std::string output;  // stdout and stderr together
 };
 
-// A fresh folder under the test's temporary directory, with an empty data folder inside.
+// One folder per test process, removed when the process ends with every test passed (kept for
+// a look otherwise): two runs of the suite on one machine, or two window tests at once, never
+// write into each other's files.
+inline const std::filesystem::path& processDir() {
+    struct Dir {
+        std::filesystem::path path =
+            std::filesystem::temp_directory_path() / ("strongroom-window-" + std::to_string(::getpid()));
+        ~Dir() {
+            if (::testing::UnitTest::GetInstance()->Passed()) {
+                std::error_code ec;
+                std::filesystem::remove_all(path, ec);
+            }
+        }
+    };
+    static const Dir dir;
+    return dir.path;
+}
+
+// A fresh folder of this process, with an empty data folder inside.
 inline std::filesystem::path freshDir(const std::string& name) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("strongroom-window-" + name);
+    const std::filesystem::path dir = processDir() / name;
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "data");
     return dir;
 }
 
-// Runs `strongroom ARGS --data-dir DIR/data` in a 1280x720 virtual screen; `env` goes before
+// An X server of the run's own, 1280x720. The server picks a free display number itself and
+// tells it through a pipe once it takes connections (-displayfd), so two servers started at the
+// same moment never race for one number the way a search for a free lock file does, and the
+// game never starts before its display is up.
+class VirtualDisplay {
+public:
+    VirtualDisplay() = default;
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+    ~VirtualDisplay() { stop(); }
+
+    // `log` takes the server's own output.
+    bool start(const std::filesystem::path& log, std::string& error) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            error = std::string("pipe: ") + std::strerror(errno);
+            return false;
+        }
+        constexpr int kDisplayFd = 3;
+        std::vector<std::string> words = {
+            "Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        pid_ = out < 0 ? -1 : ::fork();
+        if (pid_ == 0) {
+            // The server goes when this process does, even one that died mid-test.
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            const int in = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (in < 0 || ::dup2(in, 0) < 0 || ::dup2(out, 1) < 0 || ::dup2(out, 2) < 0 ||
+                ::dup2(fds[1], kDisplayFd) < 0) {
+                ::_exit(127);
+            }
+            // dup2 onto itself keeps close-on-exec; the display end must stay open.
+            if (fds[1] == kDisplayFd) ::fcntl(kDisplayFd, F_SETFD, 0);
+            ::execvp("Xvfb", argv.data());
+            ::_exit(127);
+        }
+        const int spawnError = errno;
+        if (out >= 0) ::close(out);
+        ::close(fds[1]);
+        if (pid_ < 0) {
+            ::close(fds[0]);
+            error = std::string("cannot start Xvfb: ") + std::strerror(spawnError);
+            return false;
+        }
+        // Blocks until the server writes its number, or ends without one (the pipe closes).
+        std::string number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) {
+            stop();
+            std::ifstream in(log);
+            error = "Xvfb gave no display number; its log:\n" +
+                    std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            return false;
+        }
+        display_ = ":" + number;
+        return true;
+    }
+    void stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+    }
+    const std::string& name() const { return display_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+// Runs `strongroom ARGS --data-dir DIR/data` on a virtual screen of its own; `env` goes before
 // the command (VAR=value words).
 inline WindowRun runWindowed(const std::filesystem::path& dir, const std::string& args, const std::string& env = "") {
+    WindowRun r;
+    VirtualDisplay display;
+    std::string error;
+    if (!display.start(dir / "xvfb.txt", error)) {
+        r.output = error;
+        return r;
+    }
     std::ostringstream cmd;
     // Under the sanitizers, the windowed run's exit leaves allocations of the system's GL driver
     // and D-Bus (loaded by SDL, some unloaded again) that LeakSanitizer cannot place; the client's
     // own code is leak-checked in process by the other client tests, so only this child skips it.
-    // xvfb-run -a takes the first free display from the number given, and two runs started
-    // together can both take the same one; each test process starts its search elsewhere.
-    const int firstDisplay = 100 + static_cast<int>(::getpid() % 2000) * 4;
-    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" " << env << " timeout 300 xvfb-run -a -n " << firstDisplay
-        << " -s \"-screen 0 1280x720x24\" " << STRONGROOM_BINARY << " " << args << " --data-dir " << (dir / "data")
-        << " >" << (dir / "log.txt") << " 2>&1";
-    WindowRun r;
+    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" DISPLAY=" << display.name() << " " << env
+        << " timeout 300 " << STRONGROOM_BINARY << " " << args << " --data-dir " << (dir / "data") << " >"
+        << (dir / "log.txt") << " 2>&1";
     r.command = cmd.str();
     r.code = std::system(r.command.c_str());
+    display.stop();
     std::ifstream log(dir / "log.txt");
     r.output.assign(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
     return r;
