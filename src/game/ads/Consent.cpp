@@ -11,8 +11,51 @@ namespace sr::game {
 
 namespace {
 
-// Words that only a web page (an error page, a login wall, a captive portal) puts in the text.
-constexpr std::string_view kPageMarkers[] = {"head", "div", "element", "script"};
+// The tags a web page (an error page, a login wall, a captive portal) is made of. Only a tag
+// counts: privacy text is full of words such as "individual", "ahead" or "subscription" that
+// hold these names as letters.
+constexpr std::string_view kPageTags[] = {
+    "a",       "abbr",   "address",  "article",  "aside",  "b",     "base",   "blockquote", "body",  "br",
+    "button",  "center", "code",     "dd",       "div",    "dl",    "dt",     "em",         "embed", "font",
+    "footer",  "form",   "frame",    "h1",       "h2",     "h3",    "h4",     "h5",         "h6",    "head",
+    "header",  "hr",     "html",     "i",        "iframe", "img",   "input",  "label",      "li",    "link",
+    "main",    "meta",   "nav",      "noscript", "object", "ol",    "option", "p",          "pre",   "script",
+    "section", "select", "small",    "span",     "strong", "style", "sub",    "sup",        "svg",   "table",
+    "tbody",   "td",     "textarea", "th",       "thead",  "title", "tr",     "u",          "ul",    "xml",
+};
+
+char lowerAscii(char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); }
+
+// A tag ends its name with a space, a line break, ">" or "/"; anything else ("<htmlish>",
+// "<privacy@example.org>") is a longer word in angle brackets.
+bool endsTagName(std::string_view text, std::size_t at) {
+    if (at >= text.size()) return false;
+    const auto c = static_cast<unsigned char>(text[at]);
+    return std::isspace(c) || c == '>' || c == '/';
+}
+
+// Whether `text` at `at` holds `word` (lower case), in any case.
+bool holdsWord(std::string_view text, std::size_t at, std::string_view word) {
+    if (text.size() - at < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+        if (lowerAscii(text[at + k]) != word[k]) return false;
+    }
+    return true;
+}
+
+// Whether a tag, a doctype, a comment or an XML declaration starts at the "<" at `open`.
+bool markupAt(std::string_view text, std::size_t open) {
+    std::size_t at = open + 1;
+    if (at < text.size() && text[at] == '!') {
+        if (holdsWord(text, at + 1, "--")) return true;
+        return holdsWord(text, at + 1, "doctype") && endsTagName(text, at + 1 + 7);
+    }
+    if (at < text.size() && (text[at] == '/' || text[at] == '?')) ++at;
+    for (const std::string_view tag : kPageTags) {
+        if (holdsWord(text, at, tag) && endsTagName(text, at + tag.size())) return true;
+    }
+    return false;
+}
 
 bool isContinuationByte(unsigned char c) { return (c & 0xC0) == 0x80; }
 
@@ -50,15 +93,8 @@ void Consent::registerRunValues(RunValues& values) {
 }
 
 bool Consent::isPlainPolicyText(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const std::string_view marker : kPageMarkers) {
-        if (lower.find(marker) != std::string::npos) return false;
-    }
-    for (std::size_t i = lower.find('<'); i != std::string::npos; i = lower.find('<', i + 1)) {
-        if (i + 1 == lower.size()) break;
-        const auto next = static_cast<unsigned char>(lower[i + 1]);
-        if (std::isalpha(next) || next == '/' || next == '!') return false;
+    for (std::size_t i = text.find('<'); i != std::string_view::npos; i = text.find('<', i + 1)) {
+        if (markupAt(text, i)) return false;
     }
     return true;
 }

@@ -48,8 +48,11 @@ public:
     // Registers "Consent.firstRunOnly" with its reset to the start-of-run value.
     static void registerRunValues(RunValues& values);
 
-    // Whether a downloaded text is plain text the dialog may show: no web-page marker ("head",
-    // "div", "element", "script", in any case) and no markup ("<" before a letter, "/" or "!").
+    // Whether a downloaded text is plain text the dialog may show: no markup of a web page, in
+    // any case. Markup is a tag ("<", an optional "/", the name of an HTML element such as html,
+    // head, body, div or script, then a space, ">" or "/"), a doctype or a comment; the same
+    // names as letters inside words ("individual", "ahead") or an address in angle brackets are
+    // plain text.
     static bool isPlainPolicyText(std::string_view text);
     // The first `maxChars` characters of a UTF-8 text, never cutting a character in two.
     static std::string cutToCharacters(std::string_view text, std::size_t maxChars);

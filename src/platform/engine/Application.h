@@ -30,7 +30,10 @@ public:
     void quit();
 
     // What the device says of its network. A run starts NotReachable, so tests and headless
-    // runs go to no network unless a caller says there is one.
+    // runs go to no network unless a caller says there is one. The windowed game, which is the
+    // game on a desktop, says ReachableViaLocalAreaNetwork: a desktop has no carrier network and
+    // learns whether a server answers only by asking it, so it tries, and a request that fails
+    // says why.
     enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
     NetworkReachability internetReachability() const { return reachability_; }
     void setInternetReachability(NetworkReachability reachability) { reachability_ = reachability; }

@@ -62,6 +62,9 @@ TEST_F(ConsentDownloadTest, PlainTextReplacesTheBuiltInText) {
     const Case cases[] = {
         {"ASCII", "We keep your game progress on this device only.\nAsk us anything."},
         {"non-ASCII", "Datenschutzerklärung — 個人情報 ✓ «ça va»"},
+        {"words a page's tags are named after",
+         "We keep no description of any individual. A subscription is the store's business; we tell you "
+         "ahead of any change. Write to <privacy@strongroom.example.org>."},
     };
     for (const Case& c : cases) {
         server.route(kPath, 200, c.body);
@@ -70,13 +73,13 @@ TEST_F(ConsentDownloadTest, PlainTextReplacesTheBuiltInText) {
         EXPECT_EQ(component<Consent>("Consent").PolicyText, c.body) << c.name;
         EXPECT_FALSE(failureLogged()) << c.name;
     }
-    EXPECT_EQ(server.hits(kPath), 2) << "one download per menu load";
+    EXPECT_EQ(server.hits(kPath), 3) << "one download per menu load";
 }
 
 TEST_F(ConsentDownloadTest, APageInsteadOfTextKeepsTheCurrentText) {
     for (const char* body : {"<html><body><div>Sign in to the hotel network</div></body></html>",
                              "<p>Privacy</p>",
-                             "THE DIV OF POLICY",
+                             "<!DOCTYPE html>\n<title>Sign in to the hotel network</title>",
                              "plain words, then a <b>bold</b> one"}) {
         server.route(kPath, 200, body);
         loadAndDownload();
