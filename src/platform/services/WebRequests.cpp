@@ -57,21 +57,24 @@ bool globalInit() {
     return ok;
 }
 
+bool isWebScheme(const std::string& url) {
+    const auto colon = url.find("://");
+    if (colon == std::string::npos) return false;
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char ch) {
+        return static_cast<char>(std::tolower(ch));
+    });
+    return scheme == "http" || scheme == "https";
+}
+
 // Why an address is not fetched, or empty when it may be.
 std::string addressProblem(const std::string& url) {
     if (url.empty()) return "unsupported address: it is empty";
     for (const unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f) return "unsupported address: it has a space or control character";
     }
-    const auto colon = url.find("://");
-    std::string scheme = url.substr(0, colon == std::string::npos ? 0 : colon);
-    std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char ch) {
-        return static_cast<char>(std::tolower(ch));
-    });
-    if (colon == std::string::npos || (scheme != "http" && scheme != "https")) {
-        return "unsupported address: only http and https addresses are fetched";
-    }
-    if (colon + 3 >= url.size()) return "unsupported address: it names no host";
+    if (!isWebScheme(url)) return "unsupported address: only http and https addresses are fetched";
+    if (url.find("://") + 3 >= url.size()) return "unsupported address: it names no host";
     return {};
 }
 
@@ -99,11 +102,13 @@ struct WebRequests::Transfer {
     std::size_t maxBodyBytes = 0;
     double timeoutSeconds = 0;
     bool tooBig = false;
+    bool bodyStarted = false;  // libcurl hands over a body only once its headers are all in
     char errorBuffer[CURL_ERROR_SIZE] = {};
 
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
         const std::size_t bytes = size * count;
+        t.bodyStarted = true;
         if (t.body.size() + bytes > t.maxBodyBytes) {
             // Anything but `bytes` makes libcurl abort the transfer with a write error.
             t.tooBig = true;
@@ -214,7 +219,23 @@ std::string WebRequests::outcome(Transfer& t, int result) const {
         case CURLE_OK: break;
         case CURLE_OPERATION_TIMEDOUT: return "timed out after " + secondsText(t.timeoutSeconds) + " s";
         case CURLE_TOO_MANY_REDIRECTS: return "too many redirects";
-        case CURLE_UNSUPPORTED_PROTOCOL: return "unsupported address: redirected to something not http or https";
+        case CURLE_UNSUPPORTED_PROTOCOL: {
+            // The address asked for was http or https, so either a redirect led elsewhere or
+            // what came back from an http address was no HTTP at all (an HTTP/0.9-style bare
+            // reply, another protocol's greeting, an unknown HTTP version).
+            char* last = nullptr;
+            curl_easy_getinfo(t.easy, CURLINFO_EFFECTIVE_URL, &last);
+            if (last && !isWebScheme(last)) return "unsupported address: redirected to something not http or https";
+            return "the reply is not HTTP";
+        }
+        case CURLE_OUT_OF_MEMORY:
+#if LIBCURL_VERSION_NUM >= 0x080600
+        case CURLE_TOO_LARGE:
+#endif
+            // libcurl keeps a header line whole and gives up on one longer than it allows,
+            // saying only that it ran out of memory (or, from 8.6 on, that it grew too large).
+            if (!t.bodyStarted) return "a header line over " + std::to_string(CURL_MAX_HTTP_HEADER / 1024) + " KiB";
+            return "out of memory";
         case CURLE_WRITE_ERROR:
         case CURLE_FILESIZE_EXCEEDED:
             if (t.tooBig || result == CURLE_FILESIZE_EXCEEDED) {

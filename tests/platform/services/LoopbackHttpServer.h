@@ -65,14 +65,21 @@ public:
     // "Transfer-Encoding: chunked" the body goes in chunks with no length announced.
     void route(const std::string& path, int status, std::string body, std::vector<std::string> headers = {}) {
         std::lock_guard lock(mutex_);
-        routes_[path] = Route{status, std::move(body), std::move(headers), false};
+        routes_[path] = Route{status, std::move(body), std::move(headers), false, false};
+    }
+
+    // Answers a path with these bytes as they are, status line and all (for replies that are
+    // not HTTP, or are HTTP gone wrong).
+    void raw(const std::string& path, std::string bytes) {
+        std::lock_guard lock(mutex_);
+        routes_[path] = Route{0, std::move(bytes), {}, false, true};
     }
 
     // Accepts the request and never answers, holding the connection open until the server
     // stops (for timeouts).
     void silent(const std::string& path) {
         std::lock_guard lock(mutex_);
-        routes_[path] = Route{0, {}, {}, true};
+        routes_[path] = Route{0, {}, {}, true, false};
     }
 
     // "http://127.0.0.1:PORT/path"
@@ -94,6 +101,7 @@ private:
         std::string body;
         std::vector<std::string> headers;
         bool silent = false;
+        bool raw = false;
     };
     struct Connection {
         int fd = -1;
@@ -186,6 +194,8 @@ private:
             c.out = response(404, "no route for " + path + "\n", {});
         } else if (it->second.silent) {
             c.silent = true;
+        } else if (it->second.raw) {
+            c.out = it->second.body;
         } else {
             c.out = response(it->second.status, it->second.body, it->second.headers);
         }

@@ -120,6 +120,42 @@ TEST_F(WebRequestsTest, EachWayATransferGoesWrongEndsItWithItsOwnReason) {
     EXPECT_EQ(web().inFlight(), 0u);
 }
 
+TEST_F(WebRequestsTest, AReplyThatIsNotHttpOrHasAGiantHeaderSaysWhatItIs) {
+    server.raw("/ssh", "SSH-2.0-OpenSSH_9.2\r\n");
+    server.raw("/bare-page", "<html><body>Welcome to the hotel network</body></html>");
+    server.raw("/binary", std::string("\x00\x01\x02\xff\xfe", 5));
+    server.raw("/unknown-version", "HTTP/9.9 200 OK\r\nContent-Length: 2\r\n\r\nok");
+    server.route("/to-ssh", 302, "", {"Location: /ssh"});
+    server.route("/giant-header", 200, "ok", {"X-Filler: " + std::string(2 * 1024 * 1024, 'a')});
+    server.route("/to-giant-header", 302, "", {"Location: /giant-header"});
+    server.route("/to-ftp", 302, "", {"Location: ftp://127.0.0.1/policy.txt"});
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"/ssh", "the reply is not HTTP"},
+        {"/bare-page", "the reply is not HTTP"},
+        {"/binary", "the reply is not HTTP"},
+        {"/unknown-version", "the reply is not HTTP"},
+        {"/to-ssh", "the reply is not HTTP"},
+        {"/giant-header", "a header line over 100 KiB"},
+        {"/to-giant-header", "a header line over 100 KiB"},
+        {"/to-ftp", "unsupported address: redirected to something not http or https"},
+    };
+    std::vector<std::shared_ptr<const WebRequest>> requests;
+    for (const auto& c : cases) requests.push_back(web().get(server.url(c.path)));
+    runUntilDone(requests);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].path);
+        const auto& r = *requests[i];
+        EXPECT_FALSE(r.succeeded());
+        EXPECT_EQ(r.error(), cases[i].error);
+        EXPECT_TRUE(r.text().empty());
+        EXPECT_TRUE(engine.log().contains("WebRequests: GET " + r.url() + " failed: " + cases[i].error));
+    }
+}
+
 TEST_F(WebRequestsTest, ABodyExactlyAtTheCapIsKept) {
     web().limits.maxBodyBytes = 1000;
     for (const bool chunked : {false, true}) {
