@@ -308,7 +308,10 @@ def _level6():
 def _tile_gate(lv, name, door, zone, **kw):
     lv.children.append(tile_gate(lv.at(name), door=door, zone=zone, **kw))
     lv.plugs.append((lv.at(name, "Door"),) + door)
-    lv.zones.append((lv.at(name, "PanelZone"),) + zone)
+    # Only the player brings the tiles up, so the zone may lie beside a post; its middle is where
+    # the player goes to stand.
+    x0, x1, z0, z1 = zone
+    lv.points.append((lv.at(name, "PanelZone"), (x0 + x1) / 2, (z0 + z1) / 2))
 
 
 def _level7():

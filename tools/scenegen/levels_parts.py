@@ -248,8 +248,10 @@ def tile_gate(gate_path, door, zone, tile_class="PuzzleSolving", tile_angles=(0,
     """Two rotating tiles that open a door.
 
     `door` and `zone` are (x0, x1, z0, z1) boxes: the door plug, and the floor area in front of it
-    where the tiles show on screen. Solving both tiles takes the whole gate (door, zone and panel)
-    away 1.5 s later. The zone reacts to any body, so it must touch no wall and no robber post.
+    where the player brings the tiles up on screen. Solving both tiles takes the whole gate (door,
+    zone and panel) away 1.5 s later. That wait runs on the tile solved last and dies if the tiles
+    are hidden meanwhile, leaving the door shut behind two locked tiles; so once up, the tiles
+    stay up until the gate goes, however soon the player steps back out of the zone.
     """
     panel = gate_path + "/Panel"
     tiles = panel + "/Tiles"
@@ -286,7 +288,7 @@ def tile_gate(gate_path, door, zone, tile_class="PuzzleSolving", tile_angles=(0,
              "components": [{"type": "Canvas", "sortingOrder": PANEL_SORTING_ORDER}, _stretch()],
              "children": [{"name": "Tiles", "active": False, "components": [_stretch()], "children": tile_objs}]},
             door_plug("Door", *door),
-            box_volume("PanelZone", x0, x1, z0, z1, [{"type": "floorHandler", "floor": {"ref": tiles}}]),
+            box_volume("PanelZone", x0, x1, z0, z1, [{"type": "otherRoomHandler", "room2": {"ref": tiles}}]),
         ],
     }
 
