@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -31,15 +32,24 @@ using PrefValue = std::variant<std::monostate, int, float, std::string>;
 // (setInt("a", 1); getFloat("a", 5) == 5). Silently converting would hide a key shared by two pieces
 // of code that disagree about it.
 //
-// Nothing here throws or aborts on a bad disk: a damaged file is set aside as prefs.sqlite.damaged-N
-// and a fresh one started; if no file can be used at all the game runs on an in-memory store
-// (isPersistent() is false) and the log says why. A write that fails at run time (disk full) is logged
-// and the value still holds until the game quits. Not thread-safe: use it from the main thread.
+// Two copies of the game may share one data folder: each write waits (up to busyWaitMs) for the
+// other copy's write to finish, and the last write of a key wins. A copy does not see the other's
+// writes until it starts again.
+//
+// Nothing here throws or aborts on a bad disk. A damaged file (or a pipe or device in its place) is
+// set aside as prefs.sqlite.damaged-N and a fresh one started. A file that can be read but not
+// written (a read-only folder, a full disk, another program holding it) still gives its keys; the
+// session's changes are then kept in memory, the log says so once, and every later write tries
+// again, so they all land once the disk takes them. isPersistent() is false while nothing can be
+// written. Not thread-safe: use it from the main thread.
 class Prefs {
 public:
-    Prefs(std::filesystem::path dataDir, Log& log);
+    static constexpr int kDefaultBusyWaitMs = 2000;
+
+    Prefs(std::filesystem::path dataDir, Log& log, int busyWaitMs = kDefaultBusyWaitMs);
     // A store that never touches the disk, for tests and tools.
     static std::unique_ptr<Prefs> inMemory(Log& log);
+    // Makes one last attempt to save changes that are still only in memory.
     ~Prefs();
 
     Prefs(const Prefs&) = delete;
@@ -66,34 +76,70 @@ public:
     void save() {}
 
     bool isPersistent() const { return db_ != nullptr; }
-    // The database file in use; empty for an in-memory store.
+    // The database file in use; empty for an in-memory store and while no file can be written.
     const std::filesystem::path& file() const { return file_; }
+    // Whether changes are waiting in memory for the disk to take them.
+    bool hasUnsavedChanges() const { return !unsaved_.empty() || clearPending_; }
 
     // Called after every set, and for each key a delete removed (with std::monostate), so the trace
     // can record "pref" events. A failed disk write still fires: the value holds for this run.
     std::function<void(std::string_view key, const PrefValue& value)> onWrite;
 
 private:
+    using KeyMap = std::map<std::string, PrefValue, std::less<>>;
     enum class OpenResult { Ok, Damaged, Unavailable };
+    struct Attempt {
+        OpenResult result = OpenResult::Ok;
+        int code = 0;  // SQLite's result code when SQLite refused, so a busy file can be waited for
+        std::string problem;
+    };
     struct InMemoryTag {};
 
     Prefs(InMemoryTag, Log& log);
 
-    OpenResult open(const std::filesystem::path& file, std::string& problem);
-    OpenResult load(const std::filesystem::path& file, std::string& problem);
+    // Opens target_ for writing, setting a damaged file aside; `keys` gets what was read, even when
+    // writing then turns out to be impossible.
+    bool connect(int waitMs, std::string& problem, std::optional<KeyMap>& keys);
+    Attempt openWritable(std::optional<KeyMap>& keys);
+    bool readWithoutWriting(KeyMap& keys);
+    bool reconnect(std::string& problem);
     void close();
-    bool setAside(const std::filesystem::path& file, const std::string& damage);
+    bool setAside(const std::string& damage, std::string& problem);
     void store(std::string_view key, PrefValue value);
-    // Runs a prepared write and resets it; logs and returns false when SQLite refuses.
-    bool run(sqlite3_stmt* statement, std::string_view action, std::optional<std::string_view> key);
+    // Writes every unsaved change; false when some are still only in memory.
+    bool writeUnsaved(int waitMs, std::string& problem);
+    int writeBatch(const std::set<std::string, std::less<>>& keys, bool clear);
+    void persist(std::string_view action, std::optional<std::string_view> key);
+
+    // The one bounded wait of an open or a write, shared by SQLite's busy handler and our own retries
+    // of the lock conflicts SQLite reports at once rather than wait for.
+    void beginWait(int budgetMs);
+    bool pause();
+    static int onBusy(void* self, int attempts);
 
     Log& log_;
+    std::filesystem::path target_;  // where the keys belong; empty for an in-memory store
     std::filesystem::path file_;
+    int busyWaitMs_ = kDefaultBusyWaitMs;
+    int waitBudgetMs_ = 0;
+    int waitedMs_ = 0;
+    int pauses_ = 0;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     sqlite3_stmt* eraseAll_ = nullptr;
-    std::map<std::string, PrefValue, std::less<>> cache_;
+    sqlite3_stmt* begin_ = nullptr;
+    sqlite3_stmt* commit_ = nullptr;
+    sqlite3_stmt* rollback_ = nullptr;
+    KeyMap cache_;
+    // Keys whose value on disk may differ from the cache, and whether a delete-all has not reached it.
+    std::set<std::string, std::less<>> unsaved_;
+    bool clearPending_ = false;
+    // Set when saving first fails and cleared once everything is on disk, so a failing disk costs
+    // one log line, not one per write.
+    bool failing_ = false;
+    bool unreadableReported_ = false;
+    std::string lastError_;  // why the last batch of writes failed
 };
 
 }  // namespace sr

@@ -10,9 +10,11 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -452,6 +454,289 @@ TEST_F(PrefsTest, AcknowledgedWritesSurviveSigkill) {
         EXPECT_EQ(prefs->getInt(indexedKey(i), -1), valueFor(i)) << indexedKey(i);
     }
     EXPECT_FALSE(log_.contains("damaged"));
+}
+
+// Something that keeps a readable save from being written while it lasts. It is raised and cleared
+// inside the child that plays the session, so a lost privilege or a file size limit ends with it.
+struct Obstacle {
+    const char* name;
+    bool walSave;   // the save uses the WAL journal it gets from this game; else an older rollback one
+    bool readable;  // its keys can still be read while it lasts
+    bool writable;  // the file can be opened for writing, but every write must wait
+    std::function<std::string(const fs::path& dir)> raise;  // returns what went wrong, or ""
+    std::function<void(const fs::path& dir)> clear;
+};
+
+std::vector<Obstacle> obstacles() {
+    // A connection of "another program"; SQLite's locks hold between connections of one process.
+    static sqlite3* holder = nullptr;
+    auto hold = [](const char* sql) {
+        return [sql](const fs::path& dir) -> std::string {
+            if (sqlite3_open((dir / "prefs.sqlite").c_str(), &holder) != SQLITE_OK) return "holder cannot open";
+            if (sqlite3_exec(holder, sql, nullptr, nullptr, nullptr) != SQLITE_OK) {
+                return std::string("holder: ") + sqlite3_errmsg(holder);
+            }
+            return "";
+        };
+    };
+    auto release = [](const fs::path&) {
+        sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        holder = nullptr;
+    };
+    static rlimit sizeLimit{};
+    return {
+        {"read-only data folder",
+         true,
+         true,
+         false,
+         [](const fs::path& dir) -> std::string {
+             // Root may write anywhere, so as root the session runs as another user; either way the
+             // folder and the file in it are someone else's to write.
+             if (::geteuid() == 0) {
+                 if (::setegid(65534) != 0 || ::seteuid(65534) != 0) return "cannot become another user";
+             } else if (::chmod(dir.c_str(), 0555) != 0) {
+                 return "cannot make the folder read-only";
+             }
+             // As the effective user, which is the one that opens files.
+             if (::faccessat(AT_FDCWD, dir.c_str(), W_OK, AT_EACCESS) == 0) return "the folder is still writable";
+             if (::faccessat(AT_FDCWD, (dir / "prefs.sqlite").c_str(), R_OK, AT_EACCESS) != 0) {
+                 return "the save is not readable";
+             }
+             return "";
+         },
+         [](const fs::path& dir) {
+             if (::getuid() == 0) {
+                 if (::seteuid(0) != 0 || ::setegid(0) != 0) std::abort();
+             } else {
+                 ::chmod(dir.c_str(), 0755);
+             }
+         }},
+        {"full disk at start",
+         true,
+         true,
+         false,
+         [](const fs::path&) -> std::string {
+             // A file size limit makes every file look full to this process alone.
+             std::signal(SIGXFSZ, SIG_IGN);
+             if (::getrlimit(RLIMIT_FSIZE, &sizeLimit) != 0) return "getrlimit failed";
+             const rlimit full{0, sizeLimit.rlim_max};
+             return ::setrlimit(RLIMIT_FSIZE, &full) == 0 ? "" : "setrlimit failed";
+         },
+         [](const fs::path&) { ::setrlimit(RLIMIT_FSIZE, &sizeLimit); }},
+        {"another program writing to a rollback-journal save", false, true, false, hold("BEGIN IMMEDIATE"), release},
+        {"another program locking a rollback-journal save", false, false, false, hold("BEGIN EXCLUSIVE"), release},
+        {"another program writing to the save", true, true, true, hold("BEGIN IMMEDIATE"), release},
+    };
+}
+
+TEST_F(PrefsTest, ReadableSaveThatCannotBeWrittenKeepsItsKeysAndSavesThemLater) {
+    for (const Obstacle& obstacle : obstacles()) {
+        SCOPED_TRACE(obstacle.name);
+        fs::remove_all(dir_);
+        {
+            auto prefs = open();
+            prefs->setInt("LevelsUnlocked", 7);
+            prefs->setInt("Coins", 900);
+            prefs->setInt("Gun", 2);
+        }
+        if (!obstacle.walSave) {
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+            ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(db);
+        }
+        // The folder of a read-only session must be open to another user.
+        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+
+        const std::string report = reportFromChild([&]() -> std::string {
+            const std::string raised = obstacle.raise(dir_);
+            if (!raised.empty()) return "cannot set up: " + raised;
+            Log log;
+            log.toStderr = false;
+            std::string failures;
+            auto expect = [&](bool holds, const std::string& what) {
+                if (!holds) failures += what + "; ";
+            };
+            {
+                Prefs prefs(dir_, log, 100);
+                expect(prefs.getInt("LevelsUnlocked") == (obstacle.readable ? 7 : 0), "progress read at start");
+                expect(prefs.isPersistent() == obstacle.writable, "isPersistent while blocked");
+                prefs.setInt("Coins", 1300);
+                prefs.setInt("HealthPacks", 3);
+                prefs.deleteKey("Gun");
+                expect(log.count(LogLevel::Error) == 1,
+                       "one error line, got " + std::to_string(log.count(LogLevel::Error)));
+                expect(log.contains(file().string()), "the log names the file");
+                expect(prefs.getInt("Coins") == 1300 && !prefs.hasKey("Gun"), "the session's changes hold");
+                expect(prefs.hasUnsavedChanges(), "changes wait in memory");
+
+                obstacle.clear(dir_);
+                prefs.setInt("RateIt", 2);
+                expect(!prefs.hasUnsavedChanges(), "everything saved once the obstacle is gone");
+                expect(prefs.isPersistent(), "persistent again");
+                expect(prefs.getInt("LevelsUnlocked") == 7, "progress after the obstacle");
+                expect(log.count(LogLevel::Error) == 1, "no further error lines");
+            }
+            if (failures.empty()) return "";
+            for (const auto& line : log.history()) failures += "\n  log: " + line;
+            return failures;
+        });
+        EXPECT_EQ(report, "");
+
+        auto prefs = open();
+        EXPECT_EQ(prefs->getInt("LevelsUnlocked"), 7);
+        EXPECT_EQ(prefs->getInt("Coins"), 1300);
+        EXPECT_EQ(prefs->getInt("HealthPacks"), 3);
+        EXPECT_EQ(prefs->getInt("RateIt"), 2);
+        EXPECT_FALSE(prefs->hasKey("Gun"));
+    }
+}
+
+TEST_F(PrefsTest, FullDiskThatFreesUpLaterTakesEveryChangeHeldBack) {
+    const std::string report = reportFromChild([&]() -> std::string {
+        Log log;
+        log.toStderr = false;
+        Prefs prefs(dir_, log, 100);
+        prefs.setInt("before", 1);
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit full{0, limit.rlim_max};
+        if (::setrlimit(RLIMIT_FSIZE, &full) != 0) return "setrlimit failed";
+        for (int i = 0; i < 50; ++i) prefs.setInt(indexedKey(i), i);
+        prefs.deleteKey("before");
+        if (log.count(LogLevel::Error) != 1)
+            return "expected one error line, got " + std::to_string(log.count(LogLevel::Error));
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        prefs.setInt("after", 2);
+        if (prefs.hasUnsavedChanges()) return "changes still held back after the disk freed up";
+        return "";
+    });
+    EXPECT_EQ(report, "");
+
+    auto prefs = open();
+    EXPECT_FALSE(prefs->hasKey("before"));
+    int missing = 0;
+    for (int i = 0; i < 50; ++i) missing += prefs->getInt(indexedKey(i), -1) == i ? 0 : 1;
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(prefs->getInt("after"), 2);
+}
+
+TEST_F(PrefsTest, PipeOrDeviceInPlaceOfTheSaveIsSetAsideWithoutOpeningIt) {
+    struct Case {
+        const char* name;
+        const char* path;  // within the data folder
+        bool pipe;         // else a link to /dev/null, which would swallow every save
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"named pipe as the save", "prefs.sqlite", true, "named pipe"},
+        {"named pipe as its WAL", "prefs.sqlite-wal", true, "named pipe"},
+        {"the save linked to /dev/null", "prefs.sqlite", false, "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        if (std::string(c.path) != "prefs.sqlite") open()->setInt("old", 1);
+        fs::create_directories(dir_);
+        const fs::path odd = dir_ / c.path;
+        if (c.pipe) {
+            ASSERT_EQ(::mkfifo(odd.c_str(), 0644), 0);
+        } else {
+            fs::create_symlink("/dev/null", odd);
+        }
+        const std::string report = reportFromChild([&]() -> std::string {
+            // Opening a pipe for reading waits for a writer that never comes; this ends the wait.
+            ::alarm(10);
+            Log log;
+            log.toStderr = false;
+            Prefs prefs(dir_, log);
+            if (!prefs.isPersistent()) return "fell back to memory";
+            if (!log.contains(c.logged)) return "the log does not say what was found";
+            prefs.setInt("fresh", 4);
+            return "";
+        });
+        EXPECT_EQ(report, "");
+        // Whatever is still in the way would hang this process as well.
+        if (!report.empty()) continue;
+        const fs::path aside =
+            dir_ / (std::string("prefs.sqlite.damaged-1") + (c.path + std::string("prefs.sqlite").size()));
+        EXPECT_EQ(fs::symlink_status(aside).type(), c.pipe ? fs::file_type::fifo : fs::file_type::symlink);
+        EXPECT_TRUE(fs::is_regular_file(file()));
+        EXPECT_EQ(open()->getInt("fresh"), 4);
+    }
+}
+
+// Every copy opens the folder at the same moment, the way two copies of the game started together
+// do: the first write to a fresh folder switches it to WAL, which the others must wait for.
+TEST_F(PrefsTest, CopiesOpeningOneFreshFolderTogetherKeepEveryKey) {
+    constexpr int kRounds = 6;
+    constexpr int kCopies = 8;
+    constexpr int kKeysEach = 20;
+    auto keyOf = [](int copy, int index) {
+        std::string key = "copy";
+        key += std::to_string(copy);
+        key += ".";
+        key += std::to_string(index);
+        return key;
+    };
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        fs::remove_all(dir_);
+        int gate[2];
+        int reports[2];
+        ASSERT_EQ(::pipe(gate), 0);
+        ASSERT_EQ(::pipe(reports), 0);
+        std::vector<pid_t> copies;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                ::close(gate[1]);
+                ::close(reports[0]);
+                char ignored = 0;
+                // Returns when the parent closes the gate's other end, for every copy at once.
+                (void)!::read(gate[0], &ignored, 1);
+                Log log;
+                log.toStderr = false;
+                std::string problem;
+                {
+                    Prefs prefs(dir_, log);
+                    for (int i = 0; i < kKeysEach; ++i) prefs.setInt(keyOf(copy, i), i);
+                    if (!prefs.isPersistent() || prefs.hasUnsavedChanges())
+                        problem = "copy " + std::to_string(copy) + " kept keys in memory";
+                }
+                for (const auto& line : log.history()) problem += "\n  copy " + std::to_string(copy) + ": " + line;
+                if (!problem.empty()) problem += "\n";
+                (void)!::write(reports[1], problem.data(), problem.size());
+                ::_exit(0);
+            }
+            copies.push_back(child);
+        }
+        ::close(gate[0]);
+        ::close(reports[1]);
+        ::close(gate[1]);
+        std::string problems;
+        char buffer[512];
+        ssize_t got = 0;
+        while ((got = ::read(reports[0], buffer, sizeof buffer)) > 0)
+            problems.append(buffer, static_cast<std::size_t>(got));
+        ::close(reports[0]);
+        for (const pid_t child : copies) {
+            int status = 0;
+            ::waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        }
+        EXPECT_EQ(problems, "");
+
+        auto prefs = open();
+        int missing = 0;
+        for (int copy = 0; copy < kCopies; ++copy) {
+            for (int i = 0; i < kKeysEach; ++i) missing += prefs->getInt(keyOf(copy, i), -1) == i ? 0 : 1;
+        }
+        EXPECT_EQ(missing, 0);
+    }
 }
 
 }  // namespace
