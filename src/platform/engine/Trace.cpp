@@ -1,5 +1,8 @@
 #include "platform/engine/Trace.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/engine/Time.h"
 
 namespace sr {
@@ -7,16 +10,41 @@ namespace sr {
 Trace::~Trace() { close(); }
 
 bool Trace::openFile(const std::string& path, std::string* error) {
-    file_.open(path, std::ios::out | std::ios::trunc);
+    close();
+    file_ = std::fopen(path.c_str(), "w");
     if (!file_) {
-        if (error) *error = "cannot write the trace file " + path;
+        if (error) *error = "cannot write the trace file " + path + ": " + std::strerror(errno);
         return false;
     }
+    path_ = path;
+    writeError_.clear();
     return true;
 }
 
+void Trace::fail(int error) {
+    // Only the first failure is kept: it is the one that says where the trace ends.
+    if (writeError_.empty()) {
+        writeError_ = "cannot write the trace file " + path_ + ": " + (error ? std::strerror(error) : "write failed");
+    }
+    std::fclose(file_);
+    file_ = nullptr;
+}
+
+void Trace::flush() {
+    if (file_ && std::fflush(file_) != 0) fail(errno);
+}
+
 void Trace::close() {
-    if (file_.is_open()) file_.close();
+    if (!file_) return;
+    // fclose flushes; its failure is a lost end of the trace like any other.
+    const bool flushed = std::fflush(file_) == 0;
+    const int error = errno;
+    if (!flushed) {
+        fail(error);
+        return;
+    }
+    std::fclose(file_);
+    file_ = nullptr;
 }
 
 void Trace::event(std::string_view name, nlohmann::json fields) {
@@ -30,8 +58,10 @@ void Trace::event(std::string_view name, nlohmann::json fields) {
     if (fields.is_object()) {
         for (auto& [k, v] : fields.items()) line[k] = std::move(v);
     }
-    if (file_.is_open()) {
-        file_ << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (file_) {
+        std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        text += '\n';
+        if (std::fwrite(text.data(), 1, text.size(), file_) != text.size()) fail(errno);
     }
     for (auto& o : observers_) o(line);
     if (recording_) recorded_.push_back(std::move(line));
