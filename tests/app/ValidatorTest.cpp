@@ -346,6 +346,19 @@ const std::vector<BrokenCase>& brokenCases() {
          [](const fs::path& dir) { std::ofstream(dir / "clips" / "Broken.json") << "{\"length\": }"; },
          {"clips/Broken.json: line 1, column 12: bad JSON: syntax error while parsing value - unexpected '}'; "
           "expected '[', '{', or a literal"}},
+        // As deep as the probe's files, which crashed the check: refused at the limit instead. The
+        // template nests 13,000 children, the scene's objects go on past the limit in a field.
+        {"content nested past any real file's depth",
+         [](const fs::path& dir) {
+             std::ofstream(dir / "clips" / "Deep.json")
+                 << R"({"length": 1, "curves": )" << std::string(100000, '[') << std::string(100000, ']') << "}";
+             std::ofstream deep(dir / "templates" / "Deep.json");
+             for (int i = 0; i < 13000; ++i) deep << R"({"name": "Box", "children": [)";
+             deep << R"({"name": "Box"})";
+             for (int i = 0; i < 13000; ++i) deep << "]}";
+         },
+         {"clips/Deep.json: line 1, column 280: nested deeper than 256 levels",
+          "templates/Deep.json: line 1, column 3713: nested deeper than 256 levels"}},
         {"an input map without a button the game reads",
          [](const fs::path& dir) {
              std::ofstream(dir / "input.json") << R"({"buttons": [{"name": "Reload", "keys": ["r"]}]})";

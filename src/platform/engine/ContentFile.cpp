@@ -42,17 +42,66 @@ std::string numberOverflowMessage(const std::string& text, const nlohmann::json:
 }
 }  // namespace
 
-bool parseContentJson(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+namespace {
+// Thrown from the parser's callback at the first bracket too deep, so the parse stops there and
+// nothing deeper is ever built.
+struct NestedTooDeep {};
+
+// Where the text opens its level `limit + 1`. Asked only once the parser has read that far without
+// a syntax error, so up to there the text is JSON and strings are known by their quotes alone.
+std::size_t offsetPastDepth(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return text.size();
+}
+}  // namespace
+
+bool parseJsonText(const std::string& text, nlohmann::json& out, std::string& message) {
+    using Event = nlohmann::json::parse_event_t;
+    // `depth` counts the arrays and objects around the one starting.
+    const nlohmann::json::parser_callback_t limitDepth = [](int depth, Event event, nlohmann::json&) {
+        if ((event == Event::object_start || event == Event::array_start) && depth >= kMaxJsonDepth) {
+            throw NestedTooDeep{};
+        }
+        return true;
+    };
     try {
-        out = nlohmann::json::parse(text);
+        out = nlohmann::json::parse(text, limitDepth);
+    } catch (const NestedTooDeep&) {
+        message = textPosition(text, offsetPastDepth(text, kMaxJsonDepth)) + ": nested deeper than " +
+                  std::to_string(kMaxJsonDepth) + " levels";
+        return false;
     } catch (const nlohmann::json::parse_error& e) {
-        error = label + ": " + jsonParseMessage(text, e);
+        message = jsonParseMessage(text, e);
         return false;
     } catch (const nlohmann::json::out_of_range& e) {
-        error = label + ": " + numberOverflowMessage(text, e);
+        message = numberOverflowMessage(text, e);
         return false;
     }
     return true;
+}
+
+bool parseContentJson(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+    std::string message;
+    if (parseJsonText(text, out, message)) return true;
+    error = label + ": " + message;
+    return false;
 }
 
 bool readContentJson(const std::filesystem::path& path, const std::string& label, nlohmann::json& out,
@@ -65,6 +114,51 @@ bool readContentJson(const std::filesystem::path& path, const std::string& label
     std::ostringstream ss;
     ss << in.rdbuf();
     return parseContentJson(ss.str(), label, out, error);
+}
+
+namespace {
+// Compact JSON of `j` onto `out`, stopping once `out` is longer than `limit`. Every level adds a
+// bracket before going down, so the walk goes no deeper than `limit` either.
+void appendExcerpt(const nlohmann::json& j, std::string& out, std::size_t limit) {
+    if (out.size() > limit) return;
+    const auto quoted = [&](const std::string& s) {
+        // A prefix fills what is left; the dump escapes it and closes the quote.
+        const std::size_t room = out.size() > limit ? 0 : limit - out.size() + 1;
+        out += nlohmann::json(s.substr(0, room)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    };
+    if (j.is_object()) {
+        out += '{';
+        for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+            if (it != j.begin()) out += ',';
+            quoted(it.key());
+            out += ':';
+            appendExcerpt(it.value(), out, limit);
+        }
+        out += '}';
+    } else if (j.is_array()) {
+        out += '[';
+        for (auto it = j.begin(); it != j.end() && out.size() <= limit; ++it) {
+            if (it != j.begin()) out += ',';
+            appendExcerpt(*it, out, limit);
+        }
+        out += ']';
+    } else if (j.is_string()) {
+        quoted(j.get_ref<const std::string&>());
+    } else {
+        out += j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
+}
+}  // namespace
+
+std::string jsonExcerpt(const nlohmann::json& value, std::size_t maxBytes) {
+    std::string out;
+    appendExcerpt(value, out, maxBytes);
+    if (out.size() <= maxBytes) return out;
+    // Cut before a character that would be split, so the message stays whole UTF-8.
+    std::size_t cut = maxBytes > 3 ? maxBytes - 3 : 0;
+    while (cut > 0 && (static_cast<unsigned char>(out[cut]) & 0xC0) == 0x80) --cut;
+    out.resize(cut);
+    return out + "...";
 }
 
 }  // namespace sr

@@ -5,6 +5,7 @@
 
 #include "platform/engine/Animation.h"
 #include "platform/engine/Audio.h"
+#include "platform/engine/ContentFile.h"
 #include "platform/engine/MeshRenderer.h"
 #include "platform/engine/Navigation.h"
 #include "platform/engine/Physics.h"
@@ -12,12 +13,7 @@
 
 namespace sr {
 
-std::string describeJson(const Json& j) {
-    std::string s = j.dump(-1, ' ', false, Json::error_handler_t::replace);
-    constexpr std::size_t kMax = 60;
-    if (s.size() > kMax) s = s.substr(0, kMax - 3) + "...";
-    return s;
-}
+std::string describeJson(const Json& j) { return jsonExcerpt(j, 60); }
 
 std::string demangle(const char* name) {
     int status = 0;

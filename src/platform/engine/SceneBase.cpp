@@ -38,12 +38,12 @@ Json* findByPath(Json& objects, std::string_view path) {
 // object, key by key, so a scene changes a base's wiring or tables without copying the component.
 bool setFields(Json& object, const Json& set, const std::string& at, const std::string& baseLabel, std::string& error) {
     if (!set.is_object()) {
-        error = at + ": expected {\"Component\": {\"field\": value}}, got " + set.dump();
+        error = at + ": expected {\"Component\": {\"field\": value}}, got " + jsonExcerpt(set);
         return false;
     }
     for (auto t = set.begin(); t != set.end(); ++t) {
         if (!t->is_object()) {
-            error = at + "." + t.key() + ": expected {\"field\": value}, got " + t->dump();
+            error = at + "." + t.key() + ": expected {\"field\": value}, got " + jsonExcerpt(*t);
             return false;
         }
         Json* component = nullptr;
@@ -69,7 +69,7 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
     if (!doc.is_object() || !doc.contains("extends")) return true;
     const Json& base = doc["extends"];
     if (!base.is_string() || base.get<std::string>().empty()) {
-        error = label + ": extends: expected the name of a scene, got " + base.dump();
+        error = label + ": extends: expected the name of a scene, got " + jsonExcerpt(base);
         return false;
     }
     const std::string baseName = base.get<std::string>();
@@ -98,7 +98,7 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
         if (key == "extends") continue;
         if (key == "add") {
             if (!it->is_array()) {
-                error = label + ": add: expected a list, got " + it->dump();
+                error = label + ": add: expected a list, got " + jsonExcerpt(*it);
                 return false;
             }
             for (std::size_t i = 0; i < it->size(); ++i) {
@@ -124,7 +124,7 @@ bool compose(const std::filesystem::path& scenesDir, const std::string& label, J
                         return false;
                     }
                     if (!e->is_array()) {
-                        error = at + "." + e.key() + ": expected a list, got " + e->dump();
+                        error = at + "." + e.key() + ": expected a list, got " + jsonExcerpt(*e);
                         return false;
                     }
                     Json& list = (*target)[e.key()];

@@ -73,7 +73,7 @@ bool isVec3(const Json& j) {
 glm::vec3 vec3Of(const Json& j) { return {j[0].get<float>(), j[1].get<float>(), j[2].get<float>()}; }
 }  // namespace
 
-GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const std::string& where) {
+GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const std::string& where, int depth) {
     if (!j.is_object()) {
         pending_.push_back({nullptr, {}, "expected an object {\"name\": ...}, got " + describeJson(j), where});
         return nullptr;
@@ -172,6 +172,13 @@ GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const st
         }
     }
     if (auto it = j.find("children"); it != j.end() && it->is_array()) {
+        if (depth >= kMaxObjectDepth && !it->empty()) {
+            error(&go,
+                  "",
+                  "children: objects nested more than " + std::to_string(kMaxObjectDepth) +
+                      " deep (the children are left out)");
+            return &go;
+        }
         for (std::size_t i = 0; i < it->size(); ++i) {
             const Json& child = (*it)[i];
             if (!child.is_object()) {
@@ -181,7 +188,7 @@ GameObject* SceneLoader::buildObject(const Json& j, GameObject* parent, const st
                           describeJson(child));
                 continue;
             }
-            buildObject(child, &go, "");
+            buildObject(child, &go, "", depth + 1);
         }
     }
     return &go;
@@ -219,14 +226,14 @@ std::vector<GameObject*> SceneLoader::loadScene(const Json& doc) {
     }
     std::vector<GameObject*> roots;
     for (std::size_t i = 0; i < list->size(); ++i) {
-        if (GameObject* go = buildObject((*list)[i], nullptr, "[" + std::to_string(i) + "]")) roots.push_back(go);
+        if (GameObject* go = buildObject((*list)[i], nullptr, "[" + std::to_string(i) + "]", 1)) roots.push_back(go);
     }
     resolve(roots, false);
     return roots;
 }
 
 GameObject* SceneLoader::loadObject(const Json& object, GameObject* parent) {
-    GameObject* root = buildObject(object, parent, "(root)");
+    GameObject* root = buildObject(object, parent, "(root)", 1);
     resolve(root ? std::vector<GameObject*>{root} : std::vector<GameObject*>{}, true);
     return root;
 }

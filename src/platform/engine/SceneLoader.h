@@ -16,6 +16,10 @@ class Scene;
 //   scenes/Demo.json: Level/Door[2]/doorOpen.speed: expected a number, got "fast"
 class SceneLoader {
 public:
+    // How many objects deep a file may nest children. Real levels nest under ten; the builder goes
+    // down a level per call, so a chain thousands long would run its stack out.
+    static constexpr int kMaxObjectDepth = 100;
+
     SceneLoader(Scene& scene, const Registry& registry, std::filesystem::path contentDir, std::string fileLabel);
     ~SceneLoader();
 
@@ -33,7 +37,8 @@ private:
     struct PendingError;
     class Fields;
 
-    GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where);
+    // `depth` counts `j` itself: 1 for a root.
+    GameObject* buildObject(const nlohmann::json& j, GameObject* parent, const std::string& where, int depth);
     void resolve(const std::vector<GameObject*>& roots, bool relativeToRoot);
     void error(GameObject* at, std::string suffix, std::string message);
 

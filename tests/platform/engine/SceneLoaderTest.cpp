@@ -351,6 +351,39 @@ TEST_F(SceneLoading, SceneAskedForInAFrameLoadsAtItsEnd) {
     EXPECT_TRUE(engine.log().contains("scenes/Broken.json: line 4"));
 }
 
+// Objects inside one another past any real level's depth are refused where the limit falls, and
+// building them never runs the builder's stack out on the way down (13,000 did).
+TEST_F(SceneLoading, ObjectsNestedPastTheLimitAreRefusedAtTheLimit) {
+    // A chain of `levels` objects, built from the inside out: copying or walking it would recurse.
+    const auto chain = [](int levels) {
+        nlohmann::json inner = {{"name", "Box"}};
+        for (int i = 1; i < levels; ++i) {
+            nlohmann::json outer = nlohmann::json::object();
+            outer["name"] = "Box";
+            outer["children"] = nlohmann::json::array();
+            outer["children"].push_back(std::move(inner));
+            inner = std::move(outer);
+        }
+        nlohmann::json doc = nlohmann::json::object();
+        doc["objects"] = nlohmann::json::array();
+        doc["objects"].push_back(std::move(inner));
+        return doc;
+    };
+    std::string deepest = "Box";
+    for (int i = 1; i < 100; ++i) deepest += "/Box";
+
+    ASSERT_THAT(engine.loadSceneFromJson("Deep", chain(100), "scenes/Deep.json"), IsEmpty());
+    EXPECT_NE(engine.scene().find(deepest), nullptr);
+
+    for (int levels : {101, 30000}) {
+        SCOPED_TRACE(levels);
+        EXPECT_THAT(engine.loadSceneFromJson("Deeper", chain(levels), "scenes/Deeper.json"),
+                    ElementsAre("scenes/Deeper.json: " + deepest +
+                                ": children: objects nested more than 100 deep (the children are left out)"));
+        EXPECT_EQ(engine.scene().name(), "Deep");
+    }
+}
+
 // A scene that builds on another gets the base's objects with its additions in place, and a
 // fault in the chain is refused with the file and entry that hold it.
 TEST_F(SceneLoading, ASceneBuildsOnABaseScene) {
