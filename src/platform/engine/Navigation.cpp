@@ -156,11 +156,19 @@ std::vector<PreparedSolid> prepareSolids(const NavigationGeometry& geo, float mi
     return out;
 }
 
+// A whole number of cells as an int no lower than `lo` and no higher than `hi`, clamped while it is
+// still a float: a float past int's range (or NaN) has no int to become.
+int cellIndex(float cells, int lo, int hi) {
+    if (!(cells > static_cast<float>(lo))) return lo;
+    if (!(cells < static_cast<float>(hi))) return hi;
+    return static_cast<int>(cells);
+}
+
 void fillColumns(rcContext& ctx, const PreparedSolid& s, const rcConfig& cfg, float minWalkableNormalY,
                  rcHeightfield& hf) {
     constexpr float kFlat = 1e-6f, kSlack = 1e-4f;
-    const int z0 = std::max(0, static_cast<int>(std::floor((s.lo.z - cfg.bmin[2]) / cfg.cs)));
-    const int z1 = std::min(cfg.height - 1, static_cast<int>(std::floor((s.hi.z - cfg.bmin[2]) / cfg.cs)));
+    const int z0 = cellIndex(std::floor((s.lo.z - cfg.bmin[2]) / cfg.cs), 0, cfg.height);
+    const int z1 = cellIndex(std::floor((s.hi.z - cfg.bmin[2]) / cfg.cs), -1, cfg.height - 1);
     const float ich = 1.0f / cfg.ch;
     for (int z = z0; z <= z1; ++z) {
         const float cz = cfg.bmin[2] + (static_cast<float>(z) + 0.5f) * cfg.cs;
@@ -177,10 +185,10 @@ void fillColumns(rcContext& ctx, const PreparedSolid& s, const rcConfig& cfg, fl
                 xlo = std::max(xlo, (rest + kSlack) / p.n.x);
             }
         }
-        if (xlo > xhi) continue;
+        if (!(xlo <= xhi)) continue;
         // Cells whose centre lies in [xlo, xhi].
-        const int x0 = std::max(0, static_cast<int>(std::ceil((xlo - cfg.bmin[0]) / cfg.cs - 0.5f)));
-        const int x1 = std::min(cfg.width - 1, static_cast<int>(std::floor((xhi - cfg.bmin[0]) / cfg.cs - 0.5f)));
+        const int x0 = cellIndex(std::ceil((xlo - cfg.bmin[0]) / cfg.cs - 0.5f), 0, cfg.width);
+        const int x1 = cellIndex(std::floor((xhi - cfg.bmin[0]) / cfg.cs - 0.5f), -1, cfg.width - 1);
         for (int x = x0; x <= x1; ++x) {
             const float cx = cfg.bmin[0] + (static_cast<float>(x) + 0.5f) * cfg.cs;
             // Where the vertical line through the cell's centre runs inside every face plane.
@@ -198,11 +206,14 @@ void fillColumns(rcContext& ctx, const PreparedSolid& s, const rcConfig& cfg, fl
                     bottom = std::max(bottom, t);
                 }
             }
-            if (bottom >= top || top <= cfg.bmin[1] || bottom >= cfg.bmax[1]) continue;
-            const int smin =
-                std::clamp(static_cast<int>(std::floor((bottom - cfg.bmin[1]) * ich)), 0, RC_SPAN_MAX_HEIGHT - 1);
-            const int smax =
-                std::clamp(static_cast<int>(std::ceil((top - cfg.bmin[1]) * ich)), smin + 1, RC_SPAN_MAX_HEIGHT);
+            // A column no face closes above or below (a solid flattened to its sides) holds nothing.
+            const float unbounded = std::numeric_limits<float>::max();
+            if (!(bottom < top) || !(bottom > -unbounded && top < unbounded) || top <= cfg.bmin[1] ||
+                bottom >= cfg.bmax[1]) {
+                continue;
+            }
+            const int smin = cellIndex(std::floor((bottom - cfg.bmin[1]) * ich), 0, RC_SPAN_MAX_HEIGHT - 1);
+            const int smax = cellIndex(std::ceil((top - cfg.bmin[1]) * ich), smin + 1, RC_SPAN_MAX_HEIGHT);
             const bool walkable = s.walkable && topNormalY >= minWalkableNormalY;
             rcAddSpan(&ctx,
                       hf,
@@ -400,12 +411,17 @@ Baked bake(const NavigationGeometry& geo, float cs) {
         cfg.bmax[k] += cs;
     }
     cfg.bmax[1] += NavigationMesh::kAgentHeightM;
+    // Measured in doubles first: the grid's size in cells becomes an int only once it is known to
+    // fit. Twice the limit leaves room for rounding; the check on whole cells below is the limit.
+    const double cellsAcross = (static_cast<double>(cfg.bmax[0]) - cfg.bmin[0]) / cs,
+                 cellsDeep = (static_cast<double>(cfg.bmax[2]) - cfg.bmin[2]) / cs;
+    const bool fits = cellsAcross * cellsDeep <= 2.0 * static_cast<double>(kMaxGridCells);
     int gridW = 0, gridH = 0;
-    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
+    if (fits) rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gridW, &gridH);
     const int tilesX = (gridW + kTileCells - 1) / kTileCells, tilesZ = (gridH + kTileCells - 1) / kTileCells;
     const int tileCount = tilesX * tilesZ;
     const int tileBits = log2Floor(nextPow2(static_cast<unsigned int>(tileCount)));
-    if (static_cast<long>(gridW) * gridH > kMaxGridCells || tileBits > kMaxTileBits ||
+    if (!fits || static_cast<long>(gridW) * gridH > kMaxGridCells || tileBits > kMaxTileBits ||
         (cfg.bmax[1] - cfg.bmin[1]) / ch > static_cast<float>(RC_SPAN_MAX_HEIGHT)) {
         char text[200];
         std::snprintf(text,

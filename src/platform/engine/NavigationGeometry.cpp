@@ -2,8 +2,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "platform/engine/Collider.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/NavMeshAgent.h"
 #include "platform/engine/Navigation.h"
@@ -160,6 +162,53 @@ void addShape(Builder& b, const Collider& c, const glm::mat4& m) {
     }
 }
 
+bool allFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+bool allFinite(const glm::mat4& m) {
+    for (int i = 0; i < 4; ++i) {
+        if (!allFinite(glm::vec3(m[i])) || !std::isfinite(m[i][3])) return false;
+    }
+    return true;
+}
+
+// Why a collider can be no solid of the level, or null when it can be one. The bake cuts a solid
+// into columns between its top and bottom faces: a box with an edge of nothing has no such faces
+// and a number that is no number has no cell, so neither may reach it.
+const char* whyNoSolid(const Collider& c, const glm::mat4& m) {
+    if (!allFinite(m)) return "its place, rotation or scale is not a finite number";
+    if (!allFinite(c.center)) return "its center is not a finite number";
+    switch (c.shape()) {
+        case ColliderShape::Box: {
+            const glm::vec3 size = static_cast<const BoxCollider&>(c).size;
+            if (!allFinite(size)) return "its size is not a finite number";
+            for (int i = 0; i < 3; ++i) {
+                const float edge = glm::length(column(m, i)) * std::fabs(size[i]);
+                if (!std::isfinite(edge)) return "its size in the world is not a finite number";
+                if (!(edge > 0)) return "its box has an edge of zero length";
+            }
+            return nullptr;
+        }
+        case ColliderShape::Sphere: {
+            const float radius = static_cast<const SphereCollider&>(c).radius;
+            if (!std::isfinite(radius)) return "its radius is not a finite number";
+            if (radius == 0) return "its radius is zero";
+            if (std::max({glm::length(column(m, 0)), glm::length(column(m, 1)), glm::length(column(m, 2))}) == 0) {
+                return "its scale is zero";
+            }
+            return nullptr;
+        }
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            if (!std::isfinite(cap.radius) || !std::isfinite(cap.height)) {
+                return "its radius or height is not a finite number";
+            }
+            if (cap.radius == 0) return "its radius is zero";
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void addCollider(Builder& b, const Collider& c, const glm::mat4& m) {
     b.beginSolid(c.walkable);
     addShape(b, c, m);
@@ -171,6 +220,10 @@ void addCollider(Builder& b, const Collider& c, const glm::mat4& m) {
 NavigationGeometry collectNavigationGeometry(const Scene& scene) {
     NavigationGeometry out;
     Builder builder(out);
+    const auto leaveOut = [&scene](const Collider& c, const std::string& why) {
+        scene.engine().log().warning("navigation: scenes/" + scene.name() + ".json: " + c.gameObject().path() + " (" +
+                                     c.typeName() + "): left out of the navigation mesh: " + why);
+    };
     scene.forEachObject(
         [&](GameObject& go) {
             const auto colliders = go.getComponents<Collider>();
@@ -178,7 +231,21 @@ NavigationGeometry collectNavigationGeometry(const Scene& scene) {
             const glm::mat4 m = go.transform().localToWorldMatrix();
             for (const Collider* c : colliders) {
                 if (!c->enabled() || c->isTrigger) continue;
+                if (const char* why = whyNoSolid(*c, m)) {
+                    leaveOut(*c, why);
+                    continue;
+                }
+                const std::size_t vertices = out.vertices.size(), triangles = out.triangles.size(),
+                                  solids = out.solids.size();
                 addCollider(builder, *c, m);
+                // Finite sizes can still overflow on the way into the world (a huge box under a huge scale).
+                const auto first = out.vertices.begin() + static_cast<std::ptrdiff_t>(vertices);
+                if (!std::all_of(first, out.vertices.end(), [](float v) { return std::isfinite(v); })) {
+                    out.vertices.resize(vertices);
+                    out.triangles.resize(triangles);
+                    out.solids.resize(solids);
+                    leaveOut(*c, "its corners in the world are not finite numbers");
+                }
             }
         },
         /*includeInactive=*/false);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <glm/gtx/string_cast.hpp>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -318,6 +319,84 @@ TEST_F(NavigationTest, SceneSettingsMayChooseTheCellSize) {
         }
         EXPECT_TRUE(nav().isOnMesh({0, 0, 0}));
     }
+}
+
+// A collider no solid can have (an edge of nothing, a size or place that is no number) is left out
+// of the bake with a warning naming it, and the rest of the level is baked as ever. A box with a
+// zero edge once turned an unbounded column into an int.
+TEST_F(NavigationTest, DegenerateCollidersAreLeftOutWithAWarningAndTheRestIsBaked) {
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        json odd;  // the object "Odd" standing across the way from (4, 0, 0) to (12, 0, 0)
+        std::function<void(GameObject&)> spoil;  // what content cannot say, done in code
+        const char* what;
+    };
+    const auto sphere = [](float radius) {
+        return json{{"name", "Odd"},
+                    {"transform", {{"position", vec({8, 1, 0})}}},
+                    {"components", json::array({{{"type", "SphereCollider"}, {"radius", radius}}})}};
+    };
+    const Case cases[] = {
+        {"a box with an edge of zero", boxObject("Odd", {8, 1, 0}, {0, 2, 6}, false), {}, "BoxCollider"},
+        {"a box with a size that is no number",
+         boxObject("Odd", {8, 1, 0}, {1, 2, 6}, false),
+         [&](GameObject& go) { go.getComponent<BoxCollider>()->size.y = nan; },
+         "BoxCollider"},
+        {"a box of endless size",
+         boxObject("Odd", {8, 1, 0}, {1, 2, 6}, false),
+         [&](GameObject& go) { go.getComponent<BoxCollider>()->size.z = inf; },
+         "BoxCollider"},
+        {"a box at a place that is no number",
+         boxObject("Odd", {8, 1, 0}, {1, 2, 6}, false),
+         [&](GameObject& go) {
+             go.transform().setPosition({nan, 1, 0});
+         },
+         "BoxCollider"},
+        {"a box scaled flat",
+         boxObject("Odd", {8, 1, 0}, {1, 2, 6}, false),
+         [](GameObject& go) {
+             go.transform().setLocalScale({1, 0, 1});
+         },
+         "BoxCollider"},
+        {"a sphere of no radius", sphere(0), {}, "SphereCollider"},
+        {"a sphere whose radius is no number",
+         sphere(1),
+         [&](GameObject& go) { go.getComponent<SphereCollider>()->radius = nan; },
+         "SphereCollider"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.log().clearHistory();
+        // The probe's level: a 31 x 1 x 30 ground box, the odd collider and one agent.
+        loadScene({{"objects", json::array({boxObject("Ground", {0, -0.5f, 0}, {31, 1, 30}, true), c.odd})}});
+        if (c.spoil) c.spoil(object("Odd"));
+        NavMeshAgent& agent = spawnAgent("Robber", {4, 0, 0});
+        nav().rebuild();
+        ASSERT_TRUE(nav().hasMesh());
+        std::string lines;
+        for (const std::string& l : engine.log().history()) lines += l + "\n";
+        // The collision world says its own word about such a collider; the bake fails on none.
+        EXPECT_FALSE(engine.log().contains("no navigation mesh")) << lines;
+        EXPECT_TRUE(engine.log().contains(std::string("navigation: scenes/Test.json: Odd (") + c.what +
+                                          "): left out of the navigation mesh"))
+            << lines;
+        // Left out, it stands in nobody's way; the ground around it is meshed.
+        EXPECT_TRUE(nav().isOnMesh({8, 0, 0}));
+        EXPECT_TRUE(nav().isOnMesh({-12, 0, 12}));
+        ASSERT_TRUE(agent.setDestination({12, 0, 0}));
+        EXPECT_LT(stepUntil([&] { return arrived(agent); }, 6), 6);
+        EXPECT_LT(flatDistance(agent.transform().position(), {12, 0, 0}), 0.2f);
+    }
+}
+
+// A floor wider than any count of cells an int holds is refused as too large, measured before its
+// size in cells is ever made an int.
+TEST_F(NavigationTest, AFloorTooWideToCountInCellsGivesNoMeshAndSaysSo) {
+    loadScene({{"objects", json::array({boxObject("Floor", {0, -0.5f, 0}, {1e30f, 1, 20}, true)})}});
+    EXPECT_FALSE(nav().hasMesh());
+    EXPECT_TRUE(engine.log().contains("navigation: scenes/Test.json: no navigation mesh: the level ("));
+    EXPECT_TRUE(engine.log().contains("is too large for 0.20 m cells"));
 }
 
 // Paths ------------------------------------------------------------------------------------------------
