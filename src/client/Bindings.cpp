@@ -11,6 +11,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/engine/ContentFile.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
 
@@ -205,11 +206,9 @@ std::string Bindings::toJson() const {
 
 bool Bindings::fromJson(const std::string& text, const std::string& label, std::string& error) {
     nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        // Syntax errors and numbers too large for a double alike.
-        error = label + ": not valid JSON (" + e.what() + ")";
+    // Syntax errors, numbers too large for a double and nesting past the limit alike.
+    if (std::string message; !parseJsonText(text, doc, message)) {
+        error = label + ": not valid JSON (" + message + ")";
         return false;
     }
     if (!doc.is_object()) {
@@ -233,7 +232,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
             std::vector<std::pair<std::string, std::vector<std::string>>> given;
             std::map<std::string, std::string> ownerOf;  // key -> the action the file gives it to
             for (const auto& [action, list] : value.items()) {
-                const std::string where = label + ": actions.\"" + action + "\"";
+                const std::string where = label + ": actions.\"" + Log::printable(action) + "\"";
                 if (!findAction(action)) {
                     error = where + ": no such action";
                     return false;
@@ -245,7 +244,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
                 std::vector<std::string> keys;
                 for (std::size_t i = 0; i < list.size(); ++i) {
                     if (!list[i].is_string() || !Input::isDeviceKey(list[i].get<std::string>())) {
-                        error = where + "[" + std::to_string(i) + "]: " + list[i].dump() + " is not a key name";
+                        error = where + "[" + std::to_string(i) + "]: " + jsonExcerpt(list[i]) + " is not a key name";
                         return false;
                     }
                     const std::string k = lower(list[i].get<std::string>());
@@ -272,7 +271,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
                 }
             }
         } else {
-            error = label + ": unknown entry \"" + key + "\"";
+            error = label + ": unknown entry \"" + Log::printable(key) + "\"";
             return false;
         }
     }
@@ -280,15 +279,37 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
     return true;
 }
 
+namespace {
+// What stands at the file's place when it is no plain file, or null.
+const char* notAFile(std::filesystem::file_type type) {
+    switch (type) {
+        case std::filesystem::file_type::regular: return nullptr;
+        case std::filesystem::file_type::directory: return "a folder";
+        case std::filesystem::file_type::fifo: return "a named pipe";
+        case std::filesystem::file_type::socket: return "a socket";
+        case std::filesystem::file_type::block:
+        case std::filesystem::file_type::character: return "a device";
+        default: return "something other than a file";
+    }
+}
+}  // namespace
+
 bool Bindings::load(const std::filesystem::path& file, Log& log) {
     std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return true;
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
+    const std::filesystem::file_status status = std::filesystem::status(file, ec);
+    if (!std::filesystem::exists(status)) return true;
     std::string error;
-    if (in && fromJson(text.str(), file.string(), error)) return true;
-    if (error.empty()) error = file.string() + ": could not be read";
+    // Never opened unless it is a plain file: opening a named pipe waits for a writer that never
+    // comes, and a device may never end.
+    if (const char* kind = notAFile(status.type())) {
+        error = file.string() + ": " + kind + ", not a file of bindings";
+    } else {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (in && fromJson(text.str(), file.string(), error)) return true;
+        if (error.empty()) error = file.string() + ": could not be read";
+    }
     resetToDefaults();
     // Set aside, never overwritten: the player may want to mend it by hand.
     std::filesystem::path aside;
@@ -297,7 +318,6 @@ bool Bindings::load(const std::filesystem::path& file, Log& log) {
         aside += ".damaged-" + std::to_string(n);
         if (!std::filesystem::exists(aside, ec)) break;
     }
-    in.close();
     std::filesystem::rename(file, aside, ec);
     if (ec) {
         log.error(error + "; using the default bindings (could not set the file aside: " + ec.message() + ")");

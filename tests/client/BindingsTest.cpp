@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -174,9 +176,10 @@ TEST_F(BindingsFile, PartialFileKeepsDefaultsForTheRestAndItsKeysWin) {
 
 TEST_F(BindingsFile, DamagedFileIsSetAsideAndDefaultsUsed) {
     struct Case {
-        const char* text;
-        const char* error;
+        std::string text;
+        std::string error;
     };
+    const std::string deepList = std::string(200, '[') + std::string(200, ']');
     const Case cases[] = {
         {"{\"actions\": {", "not valid JSON"},
         {"[1, 2]", "expected an object"},
@@ -188,10 +191,16 @@ TEST_F(BindingsFile, DamagedFileIsSetAsideAndDefaultsUsed) {
         {R"({"mouseSensitivity": 1e999})", "not valid JSON"},
         {R"({"actions": {"Reload": ["r", "joystick button 1"], "Jump": ["space", "joystick button 1"]}})",
          "actions.\"Reload\"[1]: \"joystick button 1\" is already the key of \"Jump\""},
+        // Nested as deep as the probe's files, which crashed every start before ever being set aside.
+        {R"({"actions": {"Jump": )" + std::string(100000, '[') + std::string(100000, ']') + "}}",
+         "not valid JSON (line 1, column 276: nested deeper than 256 levels)"},
+        // Within the limit: the message quotes the start of the value, not all of it.
+        {R"({"actions": {"Jump": [)" + deepList + "]}}",
+         "actions.\"Jump\"[0]: " + std::string(57, '[') + "... is not a key name"},
     };
     int n = 0;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 80));
         ++n;
         writeFile(file, c.text);
         log.clearHistory();
@@ -207,6 +216,47 @@ TEST_F(BindingsFile, DamagedFileIsSetAsideAndDefaultsUsed) {
         EXPECT_TRUE(log.contains(file.string() + ": ")) << (log.history().empty() ? "" : log.history().back());
         EXPECT_TRUE(log.contains(c.error)) << (log.history().empty() ? "" : log.history().back());
         EXPECT_TRUE(log.contains(aside.string()));
+    }
+}
+
+// Something at the file's place that is no plain file is never opened: a named pipe would hold the
+// game at start waiting for a writer. It is set aside like a damaged file.
+TEST_F(BindingsFile, WhatIsNoPlainFileIsSetAsideUnopened) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"a named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "a named pipe"},
+        {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "a folder"},
+        {"a link to a named pipe",
+         [](const fs::path& p) {
+             const fs::path pipe = p.parent_path() / "pipe";
+             ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+             fs::create_symlink(pipe, p);
+         },
+         "a named pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir);
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        log.clearHistory();
+        Bindings b;
+        b.bind("Jump", "x");
+        EXPECT_FALSE(b.load(file, log));
+        EXPECT_EQ(b.toJson(), Bindings().toJson());
+        const fs::path aside = file.string() + ".damaged-1";
+        EXPECT_FALSE(fs::exists(fs::symlink_status(file)));
+        EXPECT_TRUE(fs::exists(fs::symlink_status(aside)));
+        EXPECT_TRUE(log.contains(file.string() + ": " + c.kind + ", not a file of bindings"))
+            << (log.history().empty() ? "" : log.history().back());
+        EXPECT_TRUE(log.contains(aside.string()));
+        // The defaults are written in its place as usual.
+        EXPECT_TRUE(b.save(file, log));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(file)));
     }
 }
 

@@ -24,7 +24,10 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)), random_(config
     });
     prefs_ = config_.dataDir ? std::make_unique<Prefs>(*config_.dataDir, log_) : Prefs::inMemory(log_);
     prefs_->onWrite = [this](std::string_view key, const PrefValue& value) {
-        if (trace_.active()) trace_.event("pref", {{"key", std::string(key)}, {"value", prefValueJson(value)}});
+        if (!trace_.active()) return;
+        trace_.event("pref", {{"key", std::string(key)}, {"value", prefValueJson(value)}});
+        // The key is already on disk; its line must not lag behind it if the game is killed now.
+        trace_.flush();
     };
     time_.onTimeScaleChanged = [this](float scale) {
         if (trace_.active()) trace_.event("timescale", {{"value", scale}});
@@ -46,11 +49,13 @@ void Engine::loadScene(std::string name) { pendingScene_ = std::move(name); }
 std::vector<std::string> Engine::loadSceneNow(const std::string& name) {
     if (inFrame_) {
         // Freeing the scene under a running hook would pull it out from under its caller.
-        log_.warning("scene " + name + " was asked for during a frame; it loads at the end of the frame");
+        log_.warning("scene " + Log::printable(name) +
+                     " was asked for during a frame; it loads at the end of the frame");
         pendingScene_ = name;
         return {};
     }
-    const std::string label = "scenes/" + name + ".json";
+    // The name may come from a script or a button's argument: a name of megabytes is cut in messages.
+    const std::string label = "scenes/" + Log::printable(name) + ".json";
     nlohmann::json doc;
     std::string error;
     if (!readContentJson(config_.contentDir / "scenes" / (name + ".json"), label, doc, error)) {
@@ -87,8 +92,10 @@ const nlohmann::json* Engine::templateJson(const std::string& name, std::string*
     if (it != templates_.end()) return &it->second;
     nlohmann::json doc;
     std::string err;
-    if (!readContentJson(
-            config_.contentDir / "templates" / (name + ".json"), "templates/" + name + ".json", doc, err)) {
+    if (!readContentJson(config_.contentDir / "templates" / (name + ".json"),
+                         "templates/" + Log::printable(name) + ".json",
+                         doc,
+                         err)) {
         if (error) *error = err;
         return nullptr;
     }
@@ -155,6 +162,8 @@ void Engine::step(double realSeconds) {
         pendingScene_.clear();
         loadSceneNow(name);
     }
+    // Once a frame, so a killed game's trace ends at most one frame early.
+    trace_.flush();
 }
 
 }  // namespace sr

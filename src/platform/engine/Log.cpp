@@ -1,5 +1,6 @@
 #include "platform/engine/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sr {
@@ -26,11 +27,16 @@ void Log::write(LogLevel level, std::string_view text) {
     for (auto& sink : sinks_) sink(level, text);
 }
 
-std::string Log::printable(std::string_view text) {
+std::string Log::printable(std::string_view text, std::size_t limit) {
     static constexpr char kHex[] = "0123456789abcdef";
+    std::size_t kept = std::min(text.size(), limit);
+    // Cut at a character's start, so what is kept of UTF-8 text stays UTF-8.
+    if (kept < text.size()) {
+        while (kept > 0 && (static_cast<unsigned char>(text[kept]) & 0xc0) == 0x80) --kept;
+    }
     std::string out;
-    out.reserve(text.size());
-    for (const unsigned char c : text) {
+    out.reserve(kept + 32);
+    for (const unsigned char c : text.substr(0, kept)) {
         if (c < 0x20 || c == 0x7f) {
             out += "\\x";
             out += kHex[c >> 4];
@@ -39,6 +45,7 @@ std::string Log::printable(std::string_view text) {
             out += static_cast<char>(c);
         }
     }
+    if (kept < text.size()) out += "\u2026 (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

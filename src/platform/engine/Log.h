@@ -33,9 +33,12 @@ public:
     // Lines written at that level since the start (not bounded like the history).
     std::size_t count(LogLevel level) const { return counts_[static_cast<int>(level)]; }
 
-    // Text from outside (an address, a downloaded name) as it may go into a line: control bytes
-    // written as \xNN, so it can neither split a line nor forge one.
-    static std::string printable(std::string_view text);
+    // Text from outside (an address, a downloaded name, a key name from a file or a script) as it
+    // may go into a line: control bytes written as \xNN, so it can neither split a line nor forge
+    // one, and no more than its first `limit` bytes, then an ellipsis and the whole length, so a
+    // value of megabytes cannot flood the log, the trace or the terminal.
+    static constexpr std::size_t kValueLimit = 80;
+    static std::string printable(std::string_view text, std::size_t limit = kValueLimit);
 
     bool toStderr = true;
     LogLevel stderrLevel = LogLevel::Info;
