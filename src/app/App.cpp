@@ -1,9 +1,14 @@
 #include "app/App.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <limits>
+#include <sstream>
 
 #include "app/AudioScriptCommands.h"
 #include "app/DeviceScriptCommands.h"
@@ -57,6 +62,53 @@ std::filesystem::path defaultDataDir() {
     return std::filesystem::current_path() / "strongroom-data";
 }
 
+// The option values are checked as words, before CLI11 converts them: its conversions let a
+// minus sign wrap round to a huge seed, read an empty word as 0, and let NaN through a range
+// (whereupon the fixed step never ends). Each refusal says what was wanted and what came, in
+// one short line.
+std::string gotWord(const std::string& text) { return ", got \"" + Log::printable(text, 40) + "\""; }
+
+CLI::Validator wholeNumber(std::uint64_t max) {
+    return {[max](std::string& text) -> std::string {
+                const bool digits =
+                    !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+                std::uint64_t v = 0;
+                const char* end = text.data() + text.size();
+                if (digits) {
+                    const auto r = std::from_chars(text.data(), end, v);
+                    if (r.ec == std::errc() && r.ptr == end && v <= max) return {};
+                }
+                return "expected a whole number from 0 to " + std::to_string(max) + gotWord(text);
+            },
+            ""};
+}
+
+CLI::Validator finiteNumber(double min, double max) {
+    const auto bounds = [](double x) {
+        std::ostringstream s;
+        s << x;
+        return s.str();
+    };
+    const std::string range = bounds(min) + " to " + bounds(max);
+    return {[min, max, range](std::string& text) -> std::string {
+                double v = 0;
+                const char* end = text.data() + text.size();
+                const auto r = std::from_chars(text.data(), end, v);
+                if (r.ec == std::errc() && r.ptr == end && std::isfinite(v) && v >= min && v <= max) return {};
+                return "expected a number from " + range + gotWord(text);
+            },
+            range};
+}
+
+// An empty word is no name: `--data-dir ""` would otherwise quietly mean the default folder.
+CLI::Validator nonEmpty(const std::string& what) {
+    return {[what](std::string& text) -> std::string {
+                if (!text.empty()) return {};
+                return "expected " + what + ", got an empty word";
+            },
+            ""};
+}
+
 bool haveDisplay() {
     const char* x = std::getenv("DISPLAY");
     const char* w = std::getenv("WAYLAND_DISPLAY");
@@ -73,6 +125,16 @@ void printSummary(Engine& engine, const Options& o, long frames, std::ostream& o
     out << "  log         " << engine.log().count(LogLevel::Info) + warnings + errors << " lines, " << warnings
         << " warnings, " << errors << " errors\n";
     out << "  saved keys  " << (engine.prefs().isPersistent() ? engine.prefs().file().string() : "(in memory)") << "\n";
+}
+
+// A trace that lost lines (a full disk) fails the run whatever the game did, since whoever asked for
+// it will read it; the exit code is the one for a trace file that cannot be opened at all.
+int traceChecked(Engine& engine, int code) {
+    engine.trace().flush();
+    const std::string& error = engine.trace().writeError();
+    if (error.empty()) return code;
+    std::cerr << "strongroom: " << error << "\n";
+    return code == 0 ? 2 : code;
 }
 
 }  // namespace
@@ -99,25 +161,31 @@ int run(int argc, char** argv) {
     CLI::App cli{"Strongroom: clear the bank of armed robbers, mission by mission.", "strongroom"};
     cli.set_version_flag("--version", std::string("Strongroom ") + STRONGROOM_VERSION);
     cli.add_flag("--headless", o.headless, "No window and no sound device; steps the game at a fixed rate");
-    cli.add_option("--scene", o.scene, "Scene to start in")->capture_default_str();
-    cli.add_option("--frames", o.frames, "Frames to run, then quit")->check(CLI::NonNegativeNumber);
-    cli.add_option("--fps", o.fps, "Headless step rate")->check(CLI::Range(1.0, 1000.0))->capture_default_str();
-    cli.add_option("--seed", o.seed, "Seed of the one random generator")->capture_default_str();
-    cli.add_option("--data-dir", o.dataDir, "Where saved keys live (default $XDG_DATA_HOME/strongroom)");
-    cli.add_option("--trace", o.trace, "Write the event trace (JSON lines) to this file");
+    cli.add_option("--scene", o.scene, "Scene to start in")->check(nonEmpty("a scene name"))->capture_default_str();
+    cli.add_option("--frames", o.frames, "Frames to run, then quit")
+        ->check(wholeNumber(static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
+    cli.add_option("--fps", o.fps, "Headless step rate")->check(finiteNumber(1, 1000))->capture_default_str();
+    cli.add_option("--seed", o.seed, "Seed of the one random generator")
+        ->check(wholeNumber(std::numeric_limits<std::uint64_t>::max()))
+        ->capture_default_str();
+    cli.add_option("--data-dir", o.dataDir, "Where saved keys live (default $XDG_DATA_HOME/strongroom)")
+        ->check(nonEmpty("a folder"));
+    cli.add_option("--trace", o.trace, "Write the event trace (JSON lines) to this file")->check(nonEmpty("a file"));
     cli.add_option("--script", o.script, "Run a scenario script")->check(CLI::ExistingFile);
     cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")->check(CLI::ExistingDirectory);
     cli.add_flag("--verbose", o.verbose, "Show every log line on stderr, not only warnings and errors");
     cli.add_flag("--validate", o.validate, "Check the content folder and report every problem");
     cli.add_option(
-        "--autoplay",
-        o.autoplay,
-        "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue");
+           "--autoplay",
+           o.autoplay,
+           "Let the bot play: campaign, a level 0..17, fail-spotted, fail-timer, fail-hostage or death-continue")
+        ->check(nonEmpty("a mode"));
     cli.add_option("--screenshot",
                    o.screenshot,
-                   "Open the window, run --frames frames (default 60) and write the last as a PNG");
+                   "Open the window, run --frames frames (default 60) and write the last as a PNG")
+        ->check(nonEmpty("a file"));
     cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")
-        ->check(CLI::Range(0, 17));
+        ->check(wholeNumber(17));
     cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
     cli.add_option("--input-tape",
                    o.inputTape,
@@ -125,7 +193,8 @@ int run(int argc, char** argv) {
         ->check(CLI::ExistingFile);
     cli.add_option("--record-input",
                    o.recordInput,
-                   "In the window: write the keys and mouse of this session as an input tape");
+                   "In the window: write the keys and mouse of this session as an input tape")
+        ->check(nonEmpty("a file"));
     cli.add_flag("--report-camera",
                  o.reportCamera,
                  "In the window: print how far the camera moved and turned, on exit");
@@ -137,7 +206,8 @@ int run(int argc, char** argv) {
         std::cout << e.what() << "\n";
         return 0;
     } catch (const CLI::ParseError& e) {
-        std::cerr << "strongroom: " << e.what() << " (see --help)\n";
+        // A path or a word of megabytes is cut like any value from outside.
+        std::cerr << "strongroom: " << Log::printable(e.what(), 200) << " (see --help)\n";
         return 2;
     }
 
@@ -168,14 +238,14 @@ int run(int argc, char** argv) {
         }
     }
 
-    if (!o.autoplay.empty()) return runAutoplay(engine, o.autoplay, o.fps, std::cout);
+    if (!o.autoplay.empty()) return traceChecked(engine, runAutoplay(engine, o.autoplay, o.fps, std::cout));
 
     if (!o.script.empty()) {
         ScriptRunner runner(engine, o.fps, o.scene);
         addServiceScriptCommands(runner);
         const int code = runner.runFile(o.script, std::cerr);
         if (code == 0) std::cout << o.script << ": passed (" << runner.framesSinceStart() << " frames)\n";
-        return code;
+        return traceChecked(engine, code);
     }
 
     if (o.level >= 0) {
@@ -202,14 +272,14 @@ int run(int argc, char** argv) {
         co.inputTape = o.inputTape;
         co.recordInput = o.recordInput;
         co.reportCamera = o.reportCamera;
-        return client::runClient(engine, co);
+        return traceChecked(engine, client::runClient(engine, co));
     }
     const long frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
     long ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) engine.step(1.0 / o.fps);
     engine.scene().notifyApplicationQuit();
     printSummary(engine, o, ran, std::cout);
-    return 0;
+    return traceChecked(engine, 0);
 }
 
 }  // namespace sr::app

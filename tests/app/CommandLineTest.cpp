@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "RunGame.h"
@@ -35,6 +37,88 @@ TEST(CommandLine, VersionHelpAndBadOptions) {
         // One clear line.
         EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
     }
+}
+
+// Sets an environment variable for one test and puts the old value back after it: the game runs
+// in a child process that inherits it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// Values past an option's range, NaN and empty words are refused in one short line naming the
+// option, never taken as a seed wrapped round, a default folder or a step that never ends. Each
+// runs an empty script, so a value let through shows as a pass, not as a hang.
+TEST(CommandLine, OutOfRangeAndEmptyValuesAreRefusedInOneShortLine) {
+    const fs::path dir = scratch("ranges");
+    const fs::path empty = dir / "empty.txt";
+    std::ofstream(empty) << "# nothing to do\n";
+    // `--data-dir ""` must not reach the real default folder even when it is let through.
+    const ScopedEnv xdg("XDG_DATA_HOME", (dir / "xdg").string());
+    const std::string data = " --data-dir " + (dir / "data").string();
+    const struct {
+        std::string args;
+        const char* option;  // nullptr: the value is in range and the run passes
+    } cases[] = {
+        {"--fps nan" + data, "--fps"},
+        {"--fps -nan" + data, "--fps"},
+        {"--fps inf" + data, "--fps"},
+        {"--fps 1e400" + data, "--fps"},
+        {"--seed -1" + data, "--seed"},
+        {"--seed 18446744073709551616" + data, "--seed"},
+        {"--seed ''" + data, "--seed"},
+        {"--frames 9223372036854775808" + data, "--frames"},
+        {"--frames abc" + data, "--frames"},
+        {"--frames ''" + data, "--frames"},
+        {"--data-dir ''", "--data-dir"},
+        {"--trace ''" + data, "--trace"},
+        {"--autoplay ''" + data, "--autoplay"},
+        {"--fps 1000 --seed 18446744073709551615 --frames 9223372036854775807" + data, nullptr},
+        {"--fps 1 --seed 0 --frames 0" + data, nullptr},
+    };
+    for (const auto& c : cases) {
+        Result r = runGame("--headless --script " + empty.string() + " " + c.args);
+        if (!c.option) {
+            EXPECT_EQ(r.code, 0) << c.args << ": " << r.output;
+            continue;
+        }
+        EXPECT_EQ(r.code, 2) << c.args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << ": " << r.output;
+        EXPECT_LE(r.output.size(), 130u) << c.args << ": " << r.output;
+        EXPECT_EQ(r.output.rfind(std::string("strongroom: ") + c.option + ": ", 0), 0u) << c.args << ": " << r.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "xdg")) << "an empty --data-dir used the default folder";
+    fs::remove_all(dir);
+}
+
+// A tape that cannot be read is a bad value like any other: exit 2, naming the line, before a
+// window opens (so no display is needed to see it).
+TEST(CommandLine, ABadInputTapeExitsTwo) {
+    const fs::path dir = scratch("tape");
+    const fs::path tape = dir / "bad.tape";
+    std::ofstream(tape) << "10 key down w\n20 key down nosuchkey\n";
+    const ScopedEnv display("DISPLAY", ":nowhere");
+    Result r =
+        runGame("--scene Demo --frames 1 --input-tape " + tape.string() + " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("bad.tape:2: expected \"key down|up NAME\""), std::string::npos) << r.output;
+    fs::remove_all(dir);
 }
 
 // Every trace line carries the frame; two runs with one seed differ only in real time.
