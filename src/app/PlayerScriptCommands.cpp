@@ -35,12 +35,12 @@ Facing facingOf(const glm::vec3& direction) {
 void addPlayerScriptCommands(ScriptRunner& runner) {
     runner.addCommand("look-at", [](ScriptRunner& r, const std::vector<ScriptToken>& args) {
         float seconds = 1;
-        if (args.empty() || args.size() > 2 ||
-            (args.size() == 2 &&
-             !(std::isfinite(seconds = std::strtof(args[1].text.c_str(), nullptr)) && seconds > 0))) {
-            return ScriptOutcome::error("look-at PATH [SECONDS]");
-        }
         std::string error;
+        if (args.empty() || args.size() > 2) return ScriptOutcome::error("look-at PATH [SECONDS]");
+        if (args.size() == 2 && !(r.parseSeconds(args[1], seconds, error) && seconds > 0)) {
+            // A turn takes some time: "0" is as much an error as "1e30" or "2x".
+            return ScriptOutcome::error("look-at PATH [SECONDS]" + (error.empty() ? "" : ": " + error));
+        }
         Ref<GameObject> target = r.resolvePath(args[0], error);
         if (!target) return ScriptOutcome::error(error);
         Input& input = r.engine().input();

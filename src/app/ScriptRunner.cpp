@@ -1,11 +1,14 @@
 #include "app/ScriptRunner.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 namespace sr::app {
 
@@ -26,19 +29,51 @@ using Kind = ScriptToken::Kind;
 
 bool isIdentChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-bool parseNumber(const std::string& s, Value& out) {
-    if (s.empty()) return false;
+// A word of a script as it may go into a message: a word of megabytes is cut.
+std::string cutWord(const std::string& word) { return Log::printable(word); }
+
+// A number as scripts write it. Infinities, NaN and numbers past a float's range read as
+// numbers to strtod but as none here: no field, frame count or comparison can use one, and a
+// line that named one would pass as doing nothing.
+enum class NumberWord { Number, NotANumber, OutOfRange };
+
+NumberWord readNumber(const std::string& s, Value& out) {
+    if (s.empty()) return NumberWord::NotANumber;
     const bool integral = s.find_first_of(".eE") == std::string::npos;
     if (integral) {
         int i = 0;
         auto r = std::from_chars(s.data(), s.data() + s.size(), i);
-        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return out = Value(i), true;
+        if (r.ec == std::errc() && r.ptr == s.data() + s.size()) return out = Value(i), NumberWord::Number;
     }
     char* end = nullptr;
     const double d = std::strtod(s.c_str(), &end);
-    if (end != s.c_str() + s.size()) return false;
+    if (end != s.c_str() + s.size()) return NumberWord::NotANumber;
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return NumberWord::OutOfRange;
     out = Value(static_cast<float>(d));
-    return true;
+    return NumberWord::Number;
+}
+
+bool parseNumber(const std::string& s, Value& out) { return readNumber(s, out) == NumberWord::Number; }
+
+std::string outOfRange(const std::string& word) {
+    return "the number " + cutWord(word) + " is out of range (a finite number within +-3.4e38)";
+}
+
+// An index as scripts write it (#3, [2]): decimal digits only, within an int. A sign, a letter
+// or a number past an int is no index, where atoi would have read 0 or wrapped round to
+// another entry.
+bool parseIndex(std::string_view text, int& out) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+    }
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), out);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size();
+}
+
+// `written` is the indexed step as the line has it: "#99999999999", "marks[-1]".
+std::string badIndex(const std::string& written) {
+    return "\"" + cutWord(written) + "\": an index is a whole number from 0 to " +
+           std::to_string(std::numeric_limits<int>::max());
 }
 
 bool parseVector(const std::string& inner, Value& out, std::string& error) {
@@ -51,7 +86,7 @@ bool parseVector(const std::string& inner, Value& out, std::string& error) {
         Value v;
         float f;
         if (!parseNumber(part, v) || !v.toFloat(f)) {
-            error = "bad number \"" + part + "\" in [" + inner + "]";
+            error = "bad number \"" + cutWord(part) + "\" in [" + cutWord(inner) + "]";
             return false;
         }
         nums.push_back(f);
@@ -60,7 +95,7 @@ bool parseVector(const std::string& inner, Value& out, std::string& error) {
         case 2: out = Value(glm::vec2(nums[0], nums[1])); return true;
         case 3: out = Value(glm::vec3(nums[0], nums[1], nums[2])); return true;
         case 4: out = Value(Color{nums[0], nums[1], nums[2], nums[3]}); return true;
-        default: error = "a vector has 2, 3 or 4 numbers: [" + inner + "]"; return false;
+        default: error = "a vector has 2, 3 or 4 numbers: [" + cutWord(inner) + "]"; return false;
     }
 }
 
@@ -221,6 +256,20 @@ void ScriptRunner::ensureScene() {
     if (!defaultScene_.empty() && engine_.scene().name().empty()) engine_.loadSceneNow(defaultScene_);
 }
 
+bool ScriptRunner::parseSeconds(const ScriptToken& token, float& seconds, std::string& error) const {
+    const double longest = std::floor(static_cast<double>(kMaxFrames) / fps_);
+    Value v;
+    if (token.kind == Kind::Word && parseNumber(token.text, v) && v.toFloat(seconds) && seconds >= 0 &&
+        seconds <= longest) {
+        return true;
+    }
+    std::ostringstream range;
+    range << "expected seconds from 0 to " << static_cast<long long>(longest) << " (" << kMaxFrames << " frames at "
+          << fps_ << " fps), got " << cutWord(token.text);
+    error = range.str();
+    return false;
+}
+
 void ScriptRunner::stepFrames(long frames) {
     ensureScene();
     for (long i = 0; i < frames && !engine_.quitRequested(); ++i) {
@@ -269,7 +318,7 @@ int ScriptRunner::runText(const std::string& text, const std::string& label, std
 
 Component* ScriptRunner::componentOn(GameObject& go, const std::string& type, std::string& error) {
     if (!engine_.registry().find(type)) {
-        error = "unknown component \"" + type + "\"";
+        error = "unknown component \"" + cutWord(type) + "\"";
         return nullptr;
     }
     Component* c = go.getComponent(type);
@@ -292,7 +341,7 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
         const std::string name = p.substr(1, j - 1);
         auto it = handles_.find(name);
         if (it == handles_.end()) {
-            error = "no handle $" + name + " (kept by a let line)";
+            error = "no handle $" + cutWord(name) + " (kept by a let line)";
             return {};
         }
         cur = it->second.get();
@@ -308,15 +357,24 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
         const std::string type = p.substr(1, j - 1);
         const TypeInfo* info = engine_.registry().find(type);
         if (!info) {
-            error = "unknown component \"" + type + "\"";
+            error = "unknown component \"" + cutWord(type) + "\"";
             return {};
         }
         std::vector<Component*> all = engine_.scene().componentsOfType(*info, true);
         Component* comp = nullptr;
         if (j < p.size() && p[j] == '[') {
             const auto close = p.find(']', j);
-            const int k = std::atoi(p.substr(j + 1, close - j - 1).c_str());
-            if (k < 0 || k >= static_cast<int>(all.size())) {
+            if (close == std::string::npos) {
+                error = "a '[' is not closed";
+                return {};
+            }
+            const std::string_view digits = std::string_view(p).substr(j + 1, close - j - 1);
+            int k = 0;
+            if (!parseIndex(digits, k)) {
+                error = badIndex(p.substr(0, close + 1));
+                return {};
+            }
+            if (k >= static_cast<int>(all.size())) {
                 error = "@" + type + "[" + std::to_string(k) + "]: the scene has " + std::to_string(all.size()) + " " +
                         type;
                 return {};
@@ -337,15 +395,24 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
             const std::string field = p.substr(j + 1, k - j - 1);
             const FieldInfo* f = comp->typeInfo().findField(field);
             if (!f) {
-                error = type + " has no field " + field;
+                error = type + " has no field " + cutWord(field);
                 return {};
             }
             Value v = f->get(*comp);
             if (k < p.size() && p[k] == '[') {
                 const auto close = p.find(']', k);
-                const int idx = std::atoi(p.substr(k + 1, close - k - 1).c_str());
+                if (close == std::string::npos) {
+                    error = "a '[' is not closed";
+                    return {};
+                }
+                const std::string_view digits = std::string_view(p).substr(k + 1, close - k - 1);
+                int idx = 0;
+                if (!parseIndex(digits, idx)) {
+                    error = badIndex(p.substr(0, close + 1));
+                    return {};
+                }
                 const ValueList* list = v.as<ValueList>();
-                if (!list || idx < 0 || idx >= static_cast<int>(list->size())) {
+                if (!list || idx >= static_cast<int>(list->size())) {
                     error = type + "." + field + "[" + std::to_string(idx) + "]: no such entry";
                     return {};
                 }
@@ -372,7 +439,7 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
         const std::string first = p.substr(0, slash);
         cur = findObjectPath(engine_.scene().roots(), first);
         if (!cur) {
-            error = "no object \"" + first + "\" at the scene root";
+            error = "no object \"" + cutWord(first) + "\" at the scene root";
             return {};
         }
         restStart = slash == std::string::npos ? p.size() : slash;
@@ -381,7 +448,7 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
     i = restStart;
     while (i < p.size()) {
         if (p[i] != '/') {
-            error = "unexpected \"" + p.substr(i) + "\" in the path";
+            error = "unexpected \"" + cutWord(p.substr(i)) + "\" in the path";
             return {};
         }
         const auto next = p.find('/', i + 1);
@@ -393,7 +460,11 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
         }
         GameObject* nextObj = nullptr;
         if (step[0] == '#') {
-            const int k = std::atoi(step.c_str() + 1);
+            int k = 0;
+            if (!parseIndex(std::string_view(step).substr(1), k)) {
+                error = cur->path() + ": " + badIndex(step);
+                return {};
+            }
             nextObj = cur->child(k);
             if (!nextObj) {
                 error = cur->path() + " has no child #" + std::to_string(k) + " (it has " +
@@ -404,12 +475,18 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
             std::string type = step.substr(1);
             int k = 0;
             if (auto open = type.find('['); open != std::string::npos) {
-                k = std::atoi(type.c_str() + open + 1);
+                const bool closed = type.back() == ']';
+                const std::string_view digits =
+                    std::string_view(type).substr(open + 1, type.size() - open - (closed ? 2 : 1));
+                if (!closed || !parseIndex(digits, k)) {
+                    error = cur->path() + ": " + badIndex(step);
+                    return {};
+                }
                 type = type.substr(0, open);
             }
             const TypeInfo* info = engine_.registry().find(type);
             if (!info) {
-                error = "unknown component \"" + type + "\"";
+                error = "unknown component \"" + cutWord(type) + "\"";
                 return {};
             }
             std::vector<Component*> found;
@@ -422,7 +499,7 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
                 }
                 for (int ch = g->childCount() - 1; ch >= 0; --ch) stack.push_back(g->child(ch));
             }
-            if (k < 0 || k >= static_cast<int>(found.size())) {
+            if (k >= static_cast<int>(found.size())) {
                 error = cur->path() + " holds " + std::to_string(found.size()) + " " + type + ", no [" +
                         std::to_string(k) + "]";
                 return {};
@@ -431,7 +508,7 @@ Ref<GameObject> ScriptRunner::resolvePath(const ScriptToken& token, std::string&
         } else {
             nextObj = cur->find(step);
             if (!nextObj) {
-                error = cur->path() + " has no child \"" + step + "\"";
+                error = cur->path() + " has no child \"" + cutWord(step) + "\"";
                 return {};
             }
         }
@@ -452,7 +529,7 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
     const std::string& member = inner[1].text;
     const auto dot = member.find('.');
     if (dot == std::string::npos) {
-        error = "expected Component.field, got " + member;
+        error = "expected Component.field, got " + cutWord(member);
         return false;
     }
     const std::string type = member.substr(0, dot);
@@ -466,7 +543,13 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
         field.resize(field.size() - 5);
     }
     if (auto open = field.find('['); open != std::string::npos) {
-        index = std::atoi(field.c_str() + open + 1);
+        const bool closed = field.back() == ']';
+        const std::string_view digits =
+            std::string_view(field).substr(open + 1, field.size() - open - (closed ? 2 : 1));
+        if (!closed || !parseIndex(digits, index)) {
+            error = badIndex(member);
+            return false;
+        }
         field.resize(open);
     }
     Value v;
@@ -475,7 +558,7 @@ bool ScriptRunner::readMember(const ScriptToken& read, Value& out, std::string& 
     } else {
         const FieldInfo* f = c->typeInfo().findField(field);
         if (!f) {
-            error = type + " has no field " + field;
+            error = cutWord(type) + " has no field " + cutWord(field);
             return false;
         }
         v = f->get(*c);
@@ -532,6 +615,11 @@ bool ScriptRunner::parseValue(const std::vector<ScriptToken>& tokens, std::size_
                     return false;
                 }
                 const float r = plus ? base + delta : base - delta;
+                if (!std::isfinite(r)) {
+                    error = "(" + cutWord(t.text) + ") " + tokens[at].text + " " + cutWord(tokens[at + 1].text) +
+                            " is out of range (a finite number within +-3.4e38)";
+                    return false;
+                }
                 int whole = 0;
                 if (out.is<int>() && n.is<int>() && Value(r).toInt(whole)) {
                     out = Value(whole);
@@ -546,7 +634,11 @@ bool ScriptRunner::parseValue(const std::vector<ScriptToken>& tokens, std::size_
             if (t.text == "true") return out = Value(true), true;
             if (t.text == "false") return out = Value(false), true;
             if (t.text == "none") return out = Value(), true;
-            if (parseNumber(t.text, out)) return true;
+            switch (readNumber(t.text, out)) {
+                case NumberWord::Number: return true;
+                case NumberWord::OutOfRange: error = outOfRange(t.text); return false;
+                case NumberWord::NotANumber: break;
+            }
             Ref<GameObject> go = resolvePath(t, error);
             if (!go) return false;
             out = Value(Ref<Object>(go.get()));
@@ -603,7 +695,7 @@ static bool parseComparison(ScriptRunner& runner, const std::vector<ScriptToken>
         ++at;
     }
     if (at != t.size()) {
-        error = "unexpected \"" + words(t, at, t.size()) + "\"";
+        error = "unexpected \"" + cutWord(words(t, at, t.size())) + "\"";
         return false;
     }
     return true;
@@ -616,9 +708,9 @@ static ScriptOutcome judge(const std::string& what, const Value& actual, const C
         return ScriptOutcome::error(error);
     }
     if (result) return ScriptOutcome::ok();
-    return ScriptOutcome::failed("expected " + what + " " + c.op + " " + c.expected.describe() +
+    return ScriptOutcome::failed("expected " + what + " " + c.op + " " + cutWord(c.expected.describe()) +
                                  (c.hasTolerance ? " within " + Value(c.tolerance).describe() : "") + ", got " +
-                                 actual.describe());
+                                 cutWord(actual.describe()));
 }
 
 ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::size_t first) {
@@ -636,12 +728,12 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         Value actual;
         if (!readMember(read, actual, error)) {
             if (error.find("is destroyed") != std::string::npos)
-                return ScriptOutcome::failed("expected " + read.text + ", got destroyed");
+                return ScriptOutcome::failed("expected " + cutWord(read.text) + ", got destroyed");
             return ScriptOutcome::error(error);
         }
         Comparison c;
         if (!parseComparison(*this, t, first + 3, c, error)) return ScriptOutcome::error(error);
-        return judge(t[first + 2].text, actual, c);
+        return judge(cutWord(t[first + 2].text), actual, c);
     }
     if (cmd == "expect-pref") {
         if (argc < 3) return ScriptOutcome::error("expect-pref KEY OP VALUE");
@@ -653,7 +745,7 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         if (auto i = std::get_if<int>(&pv)) actual = Value(*i);
         if (auto f = std::get_if<float>(&pv)) actual = Value(*f);
         if (auto s = std::get_if<std::string>(&pv)) actual = Value(*s);
-        return judge("saved key " + key, actual, c);
+        return judge("saved key " + cutWord(key), actual, c);
     }
     if (cmd == "expect-active" || cmd == "expect-visible") {
         bool want;
@@ -661,8 +753,8 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         Ref<GameObject> go = resolvePath(t[first + 1], error);
         if (!go) {
             if (error.find("is destroyed") != std::string::npos)
-                return ScriptOutcome::failed("expected " + t[first + 1].text + " " + (want ? "true" : "false") +
-                                             ", got destroyed");
+                return ScriptOutcome::failed("expected " + cutWord(t[first + 1].text) + " " +
+                                             (want ? "true" : "false") + ", got destroyed");
             return ScriptOutcome::error(error);
         }
         const bool got = cmd == "expect-active" ? go->activeSelf() : go->activeInHierarchy();
@@ -676,7 +768,8 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         ensureScene();
         const std::string& got = engine_.scene().name();
         if (got == t[first + 1].text) return ScriptOutcome::ok();
-        return ScriptOutcome::failed("expected scene " + t[first + 1].text + ", got " + (got.empty() ? "(none)" : got));
+        return ScriptOutcome::failed("expected scene " + cutWord(t[first + 1].text) + ", got " +
+                                     (got.empty() ? "(none)" : got));
     }
     if (cmd == "expect-timescale") {
         Comparison c;
@@ -686,18 +779,18 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
     if (cmd == "expect-log") {
         if (argc != 1 || t[first + 1].kind != Kind::String) return ScriptOutcome::error("expect-log \"text\"");
         if (engine_.log().contains(t[first + 1].text)) return ScriptOutcome::ok();
-        return ScriptOutcome::failed("expected a log line containing \"" + t[first + 1].text + "\", got none");
+        return ScriptOutcome::failed("expected a log line containing \"" + cutWord(t[first + 1].text) + "\", got none");
     }
     if (cmd == "expect-no-log") {
         // What must not have happened: a scene that was never asked for, a refused request.
         if (argc != 1 || t[first + 1].kind != Kind::String) return ScriptOutcome::error("expect-no-log \"text\"");
         if (!engine_.log().contains(t[first + 1].text)) return ScriptOutcome::ok();
-        return ScriptOutcome::failed("expected no log line containing \"" + t[first + 1].text + "\", got one");
+        return ScriptOutcome::failed("expected no log line containing \"" + cutWord(t[first + 1].text) + "\", got one");
     }
     if (cmd == "expect-run") {
         if (argc < 3) return ScriptOutcome::error("expect-run Class.member OP VALUE");
         const RunValues::Entry* e = engine_.runValues().find(t[first + 1].text);
-        if (!e) return ScriptOutcome::error("no run-wide value " + t[first + 1].text);
+        if (!e) return ScriptOutcome::error("no run-wide value " + cutWord(t[first + 1].text));
         Comparison c;
         if (!parseComparison(*this, t, first + 2, c, error)) return ScriptOutcome::error(error);
         return judge(t[first + 1].text, e->get(), c);
@@ -707,14 +800,14 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         Ref<GameObject> go = resolvePath(t[first + 1], error);
         if (!go) return ScriptOutcome::error(error);
         const TypeInfo* info = engine_.registry().find(t[first + 2].text);
-        if (!info) return ScriptOutcome::error("unknown component \"" + t[first + 2].text + "\"");
+        if (!info) return ScriptOutcome::error("unknown component \"" + cutWord(t[first + 2].text) + "\"");
         int count = 0;
         for (Component* c : go->getComponentsInChildren<Component>(false)) {
             if (c->typeInfo().isA(*info) && c->isActiveAndEnabled()) ++count;
         }
         Comparison c;
         if (!parseComparison(*this, t, first + 3, c, error)) return ScriptOutcome::error(error);
-        return judge("active " + t[first + 2].text + " under " + go->path(), Value(count), c);
+        return judge("active " + cutWord(t[first + 2].text) + " under " + go->path(), Value(count), c);
     }
     if (cmd == "expect-events") {
         if (argc < 3) return ScriptOutcome::error("expect-events NAME [key=value ...] OP VALUE");
@@ -723,19 +816,19 @@ ScriptOutcome ScriptRunner::expectForm(const std::vector<ScriptToken>& t, std::s
         std::size_t i = first + 2;
         for (; i < t.size() && !(t[i].kind == Kind::Word && isComparison(t[i].text)); ++i) {
             const auto eq = t[i].text.find('=');
-            if (eq == std::string::npos) return ScriptOutcome::error("expected key=value, got " + t[i].text);
+            if (eq == std::string::npos) return ScriptOutcome::error("expected key=value, got " + cutWord(t[i].text));
             fields.emplace_back(t[i].text.substr(0, eq), t[i].text.substr(eq + 1));
         }
         Comparison c;
         if (!parseComparison(*this, t, i, c, error)) return ScriptOutcome::error(error);
-        return judge("events " + words(t, first + 1, i),
+        return judge("events " + cutWord(words(t, first + 1, i)),
                      Value(static_cast<int>(engine_.trace().count(name, fields))),
                      c);
     }
     if (auto it = commands_.find(cmd); it != commands_.end() && cmd.rfind("expect-", 0) == 0) {
         return it->second(*this, std::vector<ScriptToken>(t.begin() + static_cast<long>(first) + 1, t.end()));
     }
-    return ScriptOutcome::error("unknown expectation \"" + cmd + "\"");
+    return ScriptOutcome::error("unknown expectation \"" + cutWord(cmd) + "\"");
 }
 
 ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
@@ -745,11 +838,9 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (t[0].kind != Kind::Word) return ScriptOutcome::error("a line starts with a command");
     if (cmd.rfind("expect", 0) == 0) return expectForm(t, 0);
     if (cmd == "until") {
-        Value secs;
         float s;
-        if (argc < 2 || !parseNumber(t[1].text, secs) || !secs.toFloat(s) || s < 0) {
-            return ScriptOutcome::error("until SECONDS expect-...");
-        }
+        if (argc < 2) return ScriptOutcome::error("until SECONDS expect-...");
+        if (!parseSeconds(t[1], s, error)) return ScriptOutcome::error("until SECONDS expect-...: " + error);
         if (t[2].text.rfind("expect", 0) != 0) return ScriptOutcome::error("until takes an expect form");
         const long limit = std::lround(s * fps_);
         ScriptOutcome o = expectForm(t, 2);
@@ -767,23 +858,27 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
         auto errors = engine_.loadSceneNow(t[1].text);
         if (!errors.empty()) {
             std::string all;
-            for (const auto& e : errors) all += (all.empty() ? "" : "\n  ") + e;
-            return ScriptOutcome::error("scene " + t[1].text + " did not load: " + all);
+            // The loader's errors name the scene file, so a name of megabytes is cut in each.
+            for (const auto& e : errors) all += (all.empty() ? "" : "\n  ") + Log::printable(e, 400);
+            return ScriptOutcome::error("scene " + cutWord(t[1].text) + " did not load: " + all);
         }
         return ScriptOutcome::ok();
     }
     if (cmd == "run") {
-        Value v;
         float s;
-        if (argc != 1 || !parseNumber(t[1].text, v) || !v.toFloat(s) || s < 0)
-            return ScriptOutcome::error("run SECONDS");
+        if (argc != 1) return ScriptOutcome::error("run SECONDS");
+        if (!parseSeconds(t[1], s, error)) return ScriptOutcome::error("run SECONDS: " + error);
         stepFrames(std::lround(s * fps_));
         return ScriptOutcome::ok();
     }
     if (cmd == "frames") {
         Value v;
         int n;
-        if (argc != 1 || !parseNumber(t[1].text, v) || !v.toInt(n) || n < 0) return ScriptOutcome::error("frames N");
+        if (argc != 1) return ScriptOutcome::error("frames N");
+        if (!parseNumber(t[1].text, v) || !v.toInt(n) || n < 0) {
+            return ScriptOutcome::error("frames N: expected a whole number from 0 to " + std::to_string(kMaxFrames) +
+                                        ", got " + cutWord(t[1].text));
+        }
         stepFrames(n);
         return ScriptOutcome::ok();
     }
@@ -797,7 +892,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
             prefs.deleteKey(key);
             return ScriptOutcome::ok();
         }
-        if (argc != 3) return ScriptOutcome::error("pref " + sub + " KEY VALUE");
+        if (argc != 3) return ScriptOutcome::error("pref " + cutWord(sub) + " KEY VALUE");
         std::size_t at = 3;
         Value v;
         if (!parseValue(t, at, v, error)) return ScriptOutcome::error(error);
@@ -814,7 +909,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
             if (!s) return ScriptOutcome::error("pref set-string takes a \"string\", got " + v.describe());
             prefs.setString(key, *s);
         } else {
-            return ScriptOutcome::error("unknown pref command \"" + sub + "\"");
+            return ScriptOutcome::error("unknown pref command \"" + cutWord(sub) + "\"");
         }
         return ScriptOutcome::ok();
     }
@@ -826,8 +921,9 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (cmd == "axis") {
         Value v;
         float f;
-        if (argc != 2 || !parseNumber(t[2].text, v) || !v.toFloat(f))
-            return ScriptOutcome::error("axis \"NAME\" VALUE");
+        if (argc != 2) return ScriptOutcome::error("axis \"NAME\" VALUE");
+        if (readNumber(t[2].text, v) == NumberWord::OutOfRange) return ScriptOutcome::error(outOfRange(t[2].text));
+        if (!parseNumber(t[2].text, v) || !v.toFloat(f)) return ScriptOutcome::error("axis \"NAME\" VALUE");
         engine_.input().setAxis(t[1].text, f);
         return ScriptOutcome::ok();
     }
@@ -837,7 +933,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
         if (!go) return ScriptOutcome::error(error);
         const std::string& member = t[2].text;
         const auto dot = member.find('.');
-        if (dot == std::string::npos) return ScriptOutcome::error("expected Component.member, got " + member);
+        if (dot == std::string::npos) return ScriptOutcome::error("expected Component.member, got " + cutWord(member));
         Component* c = componentOn(*go, member.substr(0, dot), error);
         if (!c) return ScriptOutcome::error(error);
         const std::string name = member.substr(dot + 1);
@@ -849,7 +945,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
         }
         if (cmd == "call") {
             const OpInfo* op = c->typeInfo().findOp(name);
-            if (!op) return ScriptOutcome::error(c->typeName() + " has no operation " + name);
+            if (!op) return ScriptOutcome::error(c->typeName() + " has no operation " + cutWord(name));
             if (!op->call(*c, args, error)) return ScriptOutcome::error(member + ": " + error);
             return ScriptOutcome::ok();
         }
@@ -861,7 +957,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
             return ScriptOutcome::ok();
         }
         const FieldInfo* f = c->typeInfo().findField(name);
-        if (!f) return ScriptOutcome::error(c->typeName() + " has no field " + name);
+        if (!f) return ScriptOutcome::error(c->typeName() + " has no field " + cutWord(name));
         if (!f->set(*c, args[0], error)) return ScriptOutcome::error(member + ": " + error);
         return ScriptOutcome::ok();
     }
@@ -883,7 +979,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (cmd == "run-set") {
         if (argc != 2) return ScriptOutcome::error("run-set Class.member VALUE");
         const RunValues::Entry* e = engine_.runValues().find(t[1].text);
-        if (!e) return ScriptOutcome::error("no run-wide value " + t[1].text);
+        if (!e) return ScriptOutcome::error("no run-wide value " + cutWord(t[1].text));
         std::size_t at = 2;
         Value v;
         if (!parseValue(t, at, v, error)) return ScriptOutcome::error(error);
@@ -893,7 +989,7 @@ ScriptOutcome ScriptRunner::runLine(const std::vector<ScriptToken>& t) {
     if (auto it = commands_.find(cmd); it != commands_.end()) {
         return it->second(*this, std::vector<ScriptToken>(t.begin() + 1, t.end()));
     }
-    return ScriptOutcome::error("unknown command \"" + cmd + "\"");
+    return ScriptOutcome::error("unknown command \"" + cutWord(cmd) + "\"");
 }
 
 }  // namespace sr::app

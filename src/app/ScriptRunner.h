@@ -45,6 +45,12 @@ public:
     Engine& engine() { return engine_; }
     void stepFrames(long frames);
     double fps() const { return fps_; }
+    // The most frames one line may ask for, as `frames N` takes them: a length of play past it
+    // is an error, not a count that wraps round to nothing.
+    static constexpr long kMaxFrames = 2147483647;
+    // Reads SECONDS of play (run, until, drag, look-at): a finite number from 0 up to kMaxFrames
+    // at this rate. False with the reason otherwise ("run nan" or "run 1e30" is not a pause).
+    bool parseSeconds(const ScriptToken& token, float& seconds, std::string& error) const;
     // Resolves an object path (see the scripting guide in the README).
     Ref<GameObject> resolvePath(const ScriptToken& token, std::string& error);
     bool parseValue(const std::vector<ScriptToken>& tokens, std::size_t& at, Value& out, std::string& error);

@@ -205,9 +205,11 @@ void addUiScriptCommands(ScriptRunner& runner) {
         int named = -1;
         std::string error;
         if (!takeFinger(args, named, error)) return ScriptOutcome::error(error);
-        if (args.size() < 3 || args.size() > 4 || !number(r, args, 1, dx) || !number(r, args, 2, dy) ||
-            (args.size() == 4 && (!number(r, args, 3, seconds) || seconds < 0))) {
+        if (args.size() < 3 || args.size() > 4 || !number(r, args, 1, dx) || !number(r, args, 2, dy)) {
             return ScriptOutcome::error("drag PATH DX DY [SECONDS] [finger N]");
+        }
+        if (args.size() == 4 && !r.parseSeconds(args[3], seconds, error)) {
+            return ScriptOutcome::error("drag PATH DX DY [SECONDS] [finger N]: " + error);
         }
         Ref<GameObject> go;
         if (ScriptOutcome o = resolve(r, args[0], "a drag on", go); o.kind != ScriptOutcome::Kind::Ok) return o;

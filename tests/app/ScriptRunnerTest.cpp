@@ -103,6 +103,108 @@ TEST_F(ScriptRunnerTest, ResolvesEveryPathForm) {
     }
 }
 
+// Indexes are whole numbers within an int, written in digits: one past an int's range is not
+// read as the entry it wraps round to, and a sign or a letter is not read as 0.
+TEST_F(ScriptRunnerTest, IndexesOutOfRangeAreErrorsNotWrappedRound) {
+    const struct {
+        const char* path;
+        const char* error;  // part of the error
+    } cases[] = {
+        {"Level/#4294967297", "Level: \"#4294967297\": an index is a whole number from 0 to 2147483647"},
+        {"Level/#99999999999", "\"#99999999999\""},
+        {"Level/#1x", "\"#1x\""},
+        {"Level/#", "\"#\""},
+        {"Level/#-1", "\"#-1\""},
+        {"Level/#+1", "\"#+1\""},
+        {"@Probe[4294967296]", "\"@Probe[4294967296]\": an index"},
+        {"@Probe[-0]", "\"@Probe[-0]\""},
+        {"@Probe[3].items[4294967297]", "\"@Probe[3].items[4294967297]\""},
+        {"Level/%Probe[4294967297]", "\"%Probe[4294967297]\""},
+        {"Level/%Probe[1", "\"%Probe[1\""},
+        {"Level/#99", "Level has no child #99 (it has 2)"},
+    };
+    ScriptRunner runner(engine, 60, "");
+    for (const auto& c : cases) {
+        std::string error;
+        sr::Ref<sr::GameObject> go = runner.resolvePath({ScriptToken::Kind::Word, c.path}, error);
+        EXPECT_FALSE(go) << c.path << " resolved to " << go->path();
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.path << ": " << error;
+    }
+    // The same in a read's entry index, where [-1] read the whole array.
+    EXPECT_EQ(run("expect Boss Probe.marks[4294967298] == 6"), 2) << err.str();
+    EXPECT_NE(err.str().find("t.txt:1: \"Probe.marks[4294967298]\": an index"), std::string::npos) << err.str();
+    EXPECT_EQ(run("expect Boss Probe.marks[-1] != 4"), 2) << err.str();
+}
+
+// Infinity, NaN and numbers past a float are errors naming the line, where they used to pass as
+// doing nothing: `run nan` ran no frames, `expect ... != nan` held, `within nan` held always.
+TEST_F(ScriptRunnerTest, NumbersOutOfRangeAreErrorsNamingTheLine) {
+    const struct {
+        const char* script;
+        const char* error;  // part of what the runner prints
+    } cases[] = {
+        {"run inf", "t.txt:1: run SECONDS: expected seconds from 0 to 35791394 (2147483647 frames at 60 fps), got inf"},
+        {"run nan", "t.txt:1: run SECONDS: expected seconds"},
+        {"run 1e30", "t.txt:1: run SECONDS: expected seconds"},
+        {"run 35791395", "t.txt:1: run SECONDS: expected seconds"},
+        {"run -0.5", "t.txt:1: run SECONDS: expected seconds"},
+        {"until nan expect-scene Fixture", "t.txt:1: until SECONDS expect-...: expected seconds"},
+        {"until inf expect-scene Fixture", "t.txt:1: until SECONDS expect-...: expected seconds"},
+        {"until 1e30 expect-scene Fixture", "t.txt:1: until SECONDS expect-...: expected seconds"},
+        {"frames 1e30", "t.txt:1: frames N: expected a whole number from 0 to 2147483647, got 1e30"},
+        {"frames 99999999999", "t.txt:1: frames N: expected a whole number"},
+        {"set Boss Probe.speed inf", "t.txt:1: the number inf is out of range"},
+        {"set Boss Probe.speed 1e39", "t.txt:1: the number 1e39 is out of range"},
+        {"expect Boss Probe.speed != nan", "t.txt:1: the number nan is out of range"},
+        {"expect Boss Probe.speed ~= 100 within nan", "t.txt:1: within takes a number"},
+        {"expect Boss Probe.speed ~= [1, inf]", "t.txt:1: bad number \"inf\""},
+        {"axis \"Mouse X\" nan", "t.txt:1: the number nan is out of range"},
+        {"pref set-float F -inf", "t.txt:1: the number -inf is out of range"},
+        {"expect Boss Probe.speed < (Boss Probe.speed) + 3.4e38\n", ""},
+        {"set Boss Probe.speed 3.4e38\nexpect Boss Probe.speed < (Boss Probe.speed) + 3.4e38",
+         "t.txt:2: (Boss Probe.speed) + 3.4e38 is out of range"},
+    };
+    for (const auto& c : cases) {
+        engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kRunnerScene), "fixture.json");
+        const int code = run(c.script);
+        if (*c.error == '\0') {
+            EXPECT_EQ(code, 0) << c.script << "\n" << err.str();
+            continue;
+        }
+        EXPECT_EQ(code, 2) << c.script << "\n" << err.str();
+        EXPECT_NE(err.str().find(c.error), std::string::npos) << c.script << ": " << err.str();
+    }
+    // The longest run there is still runs.
+    ScriptRunner runner(engine, 60, "");
+    float seconds = 0;
+    std::string error;
+    EXPECT_TRUE(runner.parseSeconds({ScriptToken::Kind::Word, "35791000"}, seconds, error)) << error;
+}
+
+// A word of megabytes from a script is quoted cut, with its length, in the line that refuses it.
+TEST_F(ScriptRunnerTest, AWordOfMegabytesIsCutInTheMessage) {
+    const std::string big(2'000'000, 'k');
+    const std::string cut = "\u2026 (200000";  // 2000000 bytes, or a few more with the quotes
+    const std::string scripts[] = {
+        big,
+        "scene " + big,
+        "expect-scene " + big,
+        "activate Level/" + big + " true",
+        "expect Boss Probe.label == \"" + big + "\"",
+        "set Boss Probe.label \"" + big + "\"\nexpect Boss Probe.label == \"boss\"",
+        "expect-log \"" + big + "\"",
+        "run-set Probe." + big + " 1",
+        "expect @" + big + " Probe.count == 1",
+        "frames " + big,
+    };
+    for (const std::string& script : scripts) {
+        engine.loadSceneFromJson("Fixture", nlohmann::json::parse(kRunnerScene), "fixture.json");
+        EXPECT_NE(run(script), 0) << script.substr(0, 40);
+        EXPECT_LT(err.str().size(), 600u) << script.substr(0, 40) << ": " << err.str().substr(0, 300);
+        EXPECT_NE(err.str().find(cut), std::string::npos) << script.substr(0, 40) << ": " << err.str().substr(0, 300);
+    }
+}
+
 struct RunnerCase {
     const char* name;
     const char* script;
