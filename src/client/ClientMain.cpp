@@ -14,6 +14,7 @@
 #include "client/EventRouting.h"
 #include "client/Gl.h"
 #include "client/InputTape.h"
+#include "client/OutsideWorld.h"
 #include "client/Overlays.h"
 #include "client/Renderer.h"
 #include "client/Screenshot.h"
@@ -29,9 +30,10 @@ namespace {
 constexpr double kLongestFrameSeconds = 0.1;
 constexpr double kScreenshotStepSeconds = 1.0 / 60.0;
 
-int fail(const std::string& what) {
+// The client's own failures (no window, no GL) exit 3; bad option values exit 2.
+int fail(const std::string& what, int code = 3) {
     std::cerr << "strongroom: " << what << "\n";
-    return 3;
+    return code;
 }
 
 struct CameraPose {
@@ -83,9 +85,11 @@ int runClient(Engine& engine, const ClientOptions& options) {
     const bool fixedStep = !options.screenshot.empty() || !options.inputTape.empty();
     std::string error;
     InputTape tape;
-    if (!options.inputTape.empty() && !tape.load(options.inputTape, error)) return fail(error);
+    // A tape that cannot be read, or a recording that cannot be written, is a bad value of an
+    // option: exit 2 like any other, before a window opens.
+    if (!options.inputTape.empty() && !tape.load(options.inputTape, error)) return fail(error, 2);
     InputRecorder recorder;
-    if (!options.recordInput.empty() && !recorder.open(options.recordInput, error)) return fail(error);
+    if (!options.recordInput.empty() && !recorder.open(options.recordInput, error)) return fail(error, 2);
     Window window;
     if (!window.open(Application::kProductName, 1280, 720, /*vsync=*/!fixedStep, error)) return fail(error);
 
@@ -102,6 +106,8 @@ int runClient(Engine& engine, const ClientOptions& options) {
     if (options.screenshot.empty()) (void)audio.open();
 
     engine.service<Screen>().setSize(window.widthPx(), window.heightPx());
+    // Before the first frame: the scene's starts (the consent dialog's download) run in it.
+    connectOutsideWorld(engine, fixedStep);
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());

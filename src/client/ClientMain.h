@@ -25,7 +25,8 @@ struct ClientOptions {
 
 // Opens the window and runs the game in it until it closes, the game quits or the frames run
 // out. The scene must be loaded already. Returns the process exit code; a window or GL failure
-// is reported on stderr with code 3.
+// is reported on stderr with code 3, an input tape that cannot be read (or a recording that
+// cannot be written) with code 2, as a bad option value.
 int runClient(Engine& engine, const ClientOptions& options);
 
 }  // namespace sr::client

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "client/ClientInput.h"
+#include "platform/engine/Log.h"
 
 namespace sr::client {
 
@@ -56,8 +57,19 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
     long lineNo = 0, lastFrame = 0;
     while (std::getline(lines, line)) {
         ++lineNo;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        // A comment may follow the event after a space, as in the README's example (no key's
+        // name holds a '#'); spaces or tabs an editor left at the end, and the CR of a CRLF
+        // file, are not part of the last word either (a key name is not known with them).
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                line.erase(i);
+                break;
+            }
+        }
+        line.erase(line.find_last_not_of(" \t\r\v\f") + 1);
         const std::string where = label + ":" + std::to_string(lineNo) + ": ";
+        // The line as an error quotes it: a line of megabytes is cut.
+        const auto quoted = [&line] { return "\"" + Log::printable(line) + "\""; };
         std::istringstream in(line);
         std::string frameWord, what;
         if (!(in >> frameWord) || frameWord[0] == '#') continue;
@@ -69,7 +81,7 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
         } catch (...) {
         }
         if (frame < 0) {
-            error = where + "expected a frame number, got \"" + frameWord + "\"";
+            error = where + "expected a frame number, got \"" + Log::printable(frameWord) + "\"";
             return false;
         }
         if (frame < lastFrame) {
@@ -86,10 +98,10 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
             std::string dir, rest, name;
             in >> dir;
             std::getline(in, rest);
-            name = rest.substr(std::min(rest.find_first_not_of(' '), rest.size()));
+            name = rest.substr(std::min(rest.find_first_not_of(" \t"), rest.size()));
             const SDL_Keycode key = keyFromName(name);
             if ((dir != "down" && dir != "up") || key == SDLK_UNKNOWN) {
-                error = where + "expected \"key down|up NAME\" with a key the game knows, got \"" + line + "\"";
+                error = where + "expected \"key down|up NAME\" with a key the game knows, got " + quoted();
                 return false;
             }
             e.type = dir == "down" ? SDL_KEYDOWN : SDL_KEYUP;
@@ -101,7 +113,7 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
             Uint8 b = 0;
             in >> dir >> name;
             if ((dir != "down" && dir != "up") || !buttonFromName(name, b) || !numbers(in, n, 2, 2)) {
-                error = where + "expected \"button down|up left|right|middle X Y\", got \"" + line + "\"";
+                error = where + "expected \"button down|up left|right|middle X Y\", got " + quoted();
                 return false;
             }
             e.type = dir == "down" ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -112,7 +124,7 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
             e.button.y = static_cast<Sint32>(n[1]);
         } else if (what == "motion") {
             if (!numbers(in, n, 2, 4) || n.size() == 3) {
-                error = where + "expected \"motion DX DY [X Y]\", got \"" + line + "\"";
+                error = where + "expected \"motion DX DY [X Y]\", got " + quoted();
                 return false;
             }
             e.type = SDL_MOUSEMOTION;
@@ -124,7 +136,7 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
             }
         } else if (what == "pointer") {
             if (!numbers(in, n, 2, 2)) {
-                error = where + "expected \"pointer X Y\", got \"" + line + "\"";
+                error = where + "expected \"pointer X Y\", got " + quoted();
                 return false;
             }
             e.type = SDL_MOUSEMOTION;
@@ -132,18 +144,18 @@ bool InputTape::parse(const std::string& text, const std::string& label, std::st
             e.motion.y = static_cast<Sint32>(n[1]);
         } else if (what == "wheel") {
             if (!numbers(in, n, 1, 1)) {
-                error = where + "expected \"wheel DY\", got \"" + line + "\"";
+                error = where + "expected \"wheel DY\", got " + quoted();
                 return false;
             }
             e.type = SDL_MOUSEWHEEL;
             e.wheel.y = static_cast<Sint32>(n[0]);
             e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
         } else {
-            error = where + "expected key, button, motion, pointer or wheel, got \"" + what + "\"";
+            error = where + "expected key, button, motion, pointer or wheel, got \"" + Log::printable(what) + "\"";
             return false;
         }
         if (std::any_of(n.begin(), n.end(), [](long v) { return v < -kMaxCoordinate || v > kMaxCoordinate; })) {
-            error = where + "a number out of range in \"" + line + "\"";
+            error = where + "a number out of range in " + quoted();
             return false;
         }
         entries.push_back(entry);

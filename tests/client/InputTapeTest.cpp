@@ -98,5 +98,52 @@ TEST(InputTape, ADamagedTapeIsRefusedNamingTheLineAndKeepsNothing) {
     }
 }
 
+// What an editor leaves at a line's end (spaces, tabs, the CR of a CRLF file) and a comment
+// after the event, as the README's example has them, do not make a line invalid.
+TEST(InputTape, TrailingSpacesTabsCrLfAndCommentsAreNotPartOfTheLine) {
+    const struct {
+        const char* line;
+        Uint32 type;
+    } cases[] = {
+        {"10 key down w ", SDL_KEYDOWN},
+        {"10 key down left shift\t", SDL_KEYDOWN},
+        {"10 key up\tw", SDL_KEYUP},
+        {"10 key down w \r", SDL_KEYDOWN},
+        {"10 button down left 1000 200  \t\r", SDL_MOUSEBUTTONDOWN},
+        {"10 motion 10 0 \t", SDL_MOUSEMOTION},
+        {"10 pointer 640 360\r", SDL_MOUSEMOTION},
+        {"10 wheel 1 \r", SDL_MOUSEWHEEL},
+        {"10 key down w   # held for the walk", SDL_KEYDOWN},
+        {"10 button down left 1000 200     # FRAME button down|up left|right|middle X Y", SDL_MOUSEBUTTONDOWN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        InputTape tape;
+        std::string error;
+        ASSERT_TRUE(tape.parse(std::string(c.line) + "\n", "t.tape", error)) << error;
+        ASSERT_EQ(tape.entries().size(), 1u);
+        EXPECT_EQ(tape.entries()[0].frame, 10);
+        EXPECT_EQ(tape.entries()[0].event.type, c.type);
+    }
+    // The key is the one named, without what trailed it.
+    InputTape tape;
+    std::string error;
+    ASSERT_TRUE(tape.parse("1 key down left shift \t\r\n", "t.tape", error)) << error;
+    EXPECT_EQ(tape.entries()[0].event.key.keysym.sym, SDLK_LSHIFT);
+}
+
+// A line of megabytes is quoted cut, with its length, in the error.
+TEST(InputTape, ALineOfMegabytesIsCutInTheError) {
+    const std::string big(20'000'000, 'k');
+    for (const std::string& text : {"1 key down " + big, big + " key down w", "1 " + big, "1 wheel " + big}) {
+        InputTape tape;
+        std::string error;
+        EXPECT_FALSE(tape.parse(text, "t.tape", error));
+        EXPECT_EQ(error.rfind("t.tape:1: ", 0), 0u) << error.substr(0, 200);
+        EXPECT_LT(error.size(), 300u) << error.substr(0, 200);
+        EXPECT_NE(error.find(" bytes)"), std::string::npos) << error.substr(0, 200);
+    }
+}
+
 }  // namespace
 }  // namespace sr::client
