@@ -14,18 +14,22 @@ struct GameRun {
     std::string output;  // stdout and stderr together
 };
 
-// Runs the real `strongroom` with these arguments (a shell word list), as a player or a script
-// starts it.
-inline GameRun runGame(const std::string& args) {
-    const std::string cmd = std::string(STRONGROOM_BINARY) + " " + args + " 2>&1";
+// Runs a shell command line; its exit status and everything it printed on standard output.
+inline GameRun runShell(const std::string& command) {
     GameRun r;
-    FILE* p = popen(cmd.c_str(), "r");
+    FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
     std::array<char, 4096> buf{};
     while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
     const int status = pclose(p);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
+}
+
+// Runs the real `strongroom` with these arguments (a shell word list), as a player or a script
+// starts it.
+inline GameRun runGame(const std::string& args) {
+    return runShell(std::string(STRONGROOM_BINARY) + " " + args + " 2>&1");
 }
 
 // Whether the game's output matches `pattern` anywhere.

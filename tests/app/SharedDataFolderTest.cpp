@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Runs a shell command line; its exit status and everything it printed.
-sr::test::GameRun runShell(const std::string& command) {
-    sr::test::GameRun r;
-    FILE* p = popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    while (std::fgets(buf.data(), buf.size(), p)) r.output += buf.data();
-    const int status = pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
 // Two copies of the game started together on a data folder neither has seen: the first write
 // switches the new file to WAL while the other copy is opening it. Both must keep what they save.
 TEST(SharedDataFolder, TwoCopiesStartedTogetherOnAFreshFolderBothSave) {
@@ -48,8 +36,8 @@ TEST(SharedDataFolder, TwoCopiesStartedTogetherOnAFreshFolderBothSave) {
                    (base / (std::string(name) + ".txt")).string();
         };
         // Both start before either is waited for; the status is non-zero when either copy failed.
-        const auto run =
-            runShell("{ " + copy("A") + " & a=$!; " + copy("B") + "; b=$?; wait $a; exit $(( $? | b )); } 2>&1");
+        const auto run = sr::test::runShell("{ " + copy("A") + " & a=$!; " + copy("B") +
+                                            "; b=$?; wait $a; exit $(( $? | b )); } 2>&1");
         EXPECT_EQ(run.code, 0) << run.output;
         EXPECT_FALSE(sr::test::has(run.output, "prefs:")) << run.output;
 
