@@ -6,6 +6,7 @@
 #include "platform/kit/AmmoText.h"
 #include "platform/kit/BreakableProp.h"
 #include "platform/kit/Crosshair.h"
+#include "platform/kit/DesktopLink.h"
 #include "platform/kit/ExplosiveProp.h"
 #include "platform/kit/FallingProp.h"
 #include "platform/kit/HeadBob.h"

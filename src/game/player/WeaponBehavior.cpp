@@ -396,6 +396,10 @@ void WeaponBehavior::draw() {
 // Frame step: trigger --------------------------------------------------------------------------
 
 void WeaponBehavior::update() {
+    // For the crosshair: the spread SprayDirection would give a ray fired now.
+    const bool crouched = FPSWalkerComponent && FPSWalkerComponent->crouched;
+    aimSpread = baseShotSpread(shotSpread, zoomed() && isFirearm(), fireModeSelectable, semiAuto, crouched) *
+                (useRecoilIncrease ? recoilGrowth(bulletsJustFired, shotsBeforeRecoil, aimDirRecoilIncrease) : 1.0f);
     bulletsHandler();
     stepMuzzleFade();
     if (time().timeScale() > 0 && !unarmed && playerAlive()) {

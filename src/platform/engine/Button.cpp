@@ -1,5 +1,7 @@
 #include "platform/engine/Button.h"
 
+#include <iterator>
+
 #include "platform/engine/Engine.h"
 #include "platform/engine/GameObject.h"
 
@@ -49,7 +51,35 @@ bool argFromJson(UiBinding& slot, const Json& j, FieldLoader& l) {
     return detail::failType(l, "an argument (number, string, vector or {\"ref\": PATH})", j);
 }
 
+constexpr const char* kDesktopActionNames[] = {"none", "submit", "cancel"};
+constexpr const char* kDesktopActionExpected = "a desktop action (none, submit or cancel)";
+
 }  // namespace
+
+const char* desktopActionName(DesktopAction a) { return kDesktopActionNames[static_cast<std::size_t>(a)]; }
+
+bool desktopActionFromName(std::string_view name, DesktopAction& out) {
+    for (std::size_t i = 0; i < std::size(kDesktopActionNames); ++i) {
+        if (name == kDesktopActionNames[i]) {
+            out = static_cast<DesktopAction>(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Codec<DesktopAction>::fromJson(DesktopAction& m, const Json& j, FieldLoader& l) {
+    if (!j.is_string() || !desktopActionFromName(j.get<std::string>(), m)) {
+        return detail::failType(l, kDesktopActionExpected, j);
+    }
+    return true;
+}
+
+bool Codec<DesktopAction>::fromValue(DesktopAction& m, const Value& v, std::string& err) {
+    if (const std::string* s = v.as<std::string>(); s && desktopActionFromName(*s, m)) return true;
+    err = std::string("expected ") + kDesktopActionExpected + ", got " + v.describe();
+    return false;
+}
 
 std::string UiBinding::describe() const {
     GameObject* go = target.get();
@@ -154,6 +184,7 @@ void invokeUiBindings(const std::vector<UiBinding>& bindings, Component& source,
 
 void Button::reflect(Reflection<Button>& r) {
     r.field("interactable", &Button::interactable);
+    r.field("desktopAction", &Button::desktopAction);
     r.field("onClick", &Button::onClick);
     r.field("onPointerDown", &Button::onPointerDown);
     r.field("onPointerUp", &Button::onPointerUp);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/Component.h"
@@ -32,6 +33,22 @@ struct UiBinding {
 // The target is called whether or not its object is active, as a delayed operation is: a hidden
 // controller still hears its buttons. Problems (a target gone, an operation that refuses its
 // argument) are logged, naming the control, and the call is skipped.
+// What a desktop player's keys do to a button, as content marks it: the touch screen has nothing
+// but the finger, so a key or a pad button reaches a control only where content says which one.
+//   submit: the Use key, Enter and the pad's A press it (a prompt of play, a dialog's default)
+//   cancel: Escape and the pad's B press it (a dialog's Close, No, Resume or Back)
+enum class DesktopAction { None, Submit, Cancel };
+const char* desktopActionName(DesktopAction a);
+bool desktopActionFromName(std::string_view name, DesktopAction& out);
+
+template <>
+struct Codec<DesktopAction> {
+    static std::string typeName() { return "string"; }
+    static bool fromJson(DesktopAction& m, const Json& j, FieldLoader& l);
+    static Value toValue(DesktopAction m) { return Value(std::string(desktopActionName(m))); }
+    static bool fromValue(DesktopAction& m, const Value& v, std::string& err);
+};
+
 void invokeUiBinding(const UiBinding& binding, Component& source, const char* on, const Value& passed = {});
 void invokeUiBindings(const std::vector<UiBinding>& bindings, Component& source, const char* on,
                       const Value& passed = {});
@@ -48,6 +65,7 @@ public:
     static void reflect(Reflection<Button>& r);
 
     bool interactable = true;
+    DesktopAction desktopAction = DesktopAction::None;
     std::vector<UiBinding> onClick;
     std::vector<UiBinding> onPointerDown;
     std::vector<UiBinding> onPointerUp;

@@ -76,6 +76,13 @@ public:
     const std::vector<Touch>& touches() const { return touches_; }
     int touchCount() const { return static_cast<int>(touches_.size()); }
 
+    // Whether the player's last input was a finger on the screen. A phone has nothing else, so
+    // it is true until a desktop client says the player took up keys, a mouse or a pad; UI
+    // marked touch-only (RectTransform::touchOnly) shows and takes the pointer only while it is
+    // true. Kept across scenes and by clear(): it is about the player, not the game.
+    bool touchIsInput() const { return touchIsInput_; }
+    void setTouchIsInput(bool touch) { touchIsInput_ = touch; }
+
     static bool isDeviceKey(std::string_view name);
     static bool isDeviceAxis(std::string_view name);
 
@@ -136,6 +143,7 @@ private:
     std::vector<Touch> touches_;
     glm::vec2 pointer_{0, 0};
     std::uint64_t frame_ = 0;
+    bool touchIsInput_ = true;
 };
 
 }  // namespace sr

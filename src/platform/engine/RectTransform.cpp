@@ -10,6 +10,7 @@ void RectTransform::reflect(Reflection<RectTransform>& r) {
     r.field("pivot", &RectTransform::pivot);
     r.field("anchoredPosition", &RectTransform::anchoredPosition);
     r.field("sizeDelta", &RectTransform::sizeDelta);
+    r.field("touchOnly", &RectTransform::touchOnly);
 }
 
 }  // namespace sr

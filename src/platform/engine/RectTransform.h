@@ -36,6 +36,10 @@ public:
     glm::vec2 pivot{0.5f, 0.5f};
     glm::vec2 anchoredPosition{0, 0};
     glm::vec2 sizeDelta{100, 100};
+    // The element and everything inside it are the touch screen's own controls (an on-screen
+    // stick, a fire button): drawn and hit only while touch is the input (Input::touchIsInput).
+    // The game's objects stay as they are, so the game never sees a difference.
+    bool touchOnly = false;
 
     // The element's rectangle in its parent's layout space, given the parent's rectangle there.
     Rect layoutIn(const Rect& parent) const;

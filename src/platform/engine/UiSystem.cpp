@@ -129,6 +129,10 @@ const GameObject* rootCanvasObject(const GameObject& go) {
     return root;
 }
 
+// The touch screen's own controls while the player is on keys, a mouse or a pad: neither drawn
+// nor hit, as if inactive, though the game's objects are untouched.
+bool hiddenTouchControl(const Parts& p, bool touchShown) { return !touchShown && p.rect && p.rect->touchOnly; }
+
 // One object as the walk reaches it.
 struct Visit {
     GameObject* go;
@@ -149,7 +153,7 @@ struct Inherited {
 // Visits every active object of a root canvas's tree in scene order. `seq` counts on across
 // canvases, so (order, seq) sorts everything into drawing order.
 template <class F>
-void walkCanvas(Canvas& root, const Screen& screen, int& seq, F&& visit) {
+void walkCanvas(Canvas& root, const Screen& screen, bool touchShown, int& seq, F&& visit) {
     struct Item {
         GameObject* go;
         std::size_t parent;  // index into `handed`
@@ -164,6 +168,7 @@ void walkCanvas(Canvas& root, const Screen& screen, int& seq, F&& visit) {
 
     GameObject& top = root.gameObject();
     const Parts topParts = partsOf(top, types);
+    if (hiddenTouchControl(topParts, touchShown)) return;
     const Inherited rootHands{placeRoot(root, screen), root.sortingOrder, controlOf(topParts, {})};
     handed.push_back(rootHands);
     visit(Visit{&top, topParts, rootHands.placement, rootHands.order, rootHands.control, seq++});
@@ -178,6 +183,7 @@ void walkCanvas(Canvas& root, const Screen& screen, int& seq, F&& visit) {
         GameObject& go = *item.go;
         if (!go.activeSelf()) continue;
         const Parts parts = partsOf(go, types);
+        if (hiddenTouchControl(parts, touchShown)) continue;
         const Inherited& from = handed[item.parent];
         const int order = from.order + (parts.canvas ? parts.canvas->sortingOrder : 0);
         Inherited mine{placeChild(from.placement, go, parts.rect), order, controlOf(parts, from.control)};
@@ -199,7 +205,8 @@ bool takesPointerAt(const Parts& parts, const Inherited& in, const glm::vec2& p)
 // The same tree in the opposite order, topmost first: children from the last to the first, each
 // subtree before its parent. Valid while every element of the canvas draws at the canvas's own
 // order; the first element that takes the pointer is then the answer and the rest is skipped.
-bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObject*& target, Component*& control) {
+bool findTopmost(Canvas& root, const Screen& screen, bool touchShown, const glm::vec2& p, GameObject*& target,
+                 Component*& control) {
     struct Item {
         GameObject* go;
         std::size_t node;  // the parent's entry in `nodes`, or the object's own for a test
@@ -223,6 +230,7 @@ bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObj
     };
     GameObject& top = root.gameObject();
     const Parts topParts = partsOf(top, types);
+    if (hiddenTouchControl(topParts, touchShown)) return false;
     expand(top, {{placeRoot(root, screen), root.sortingOrder, controlOf(topParts, {})}, topParts});
     bool found = false;
     while (!found && stack.size() > stackBase) {
@@ -239,6 +247,7 @@ bool findTopmost(Canvas& root, const Screen& screen, const glm::vec2& p, GameObj
         GameObject& go = *item.go;
         if (!go.activeSelf()) continue;
         const Parts parts = partsOf(go, types);
+        if (hiddenTouchControl(parts, touchShown)) continue;
         const Inherited& from = nodes[item.node].in;
         const Node mine{{placeChild(from.placement, go, parts.rect), from.order, controlOf(parts, from.control)},
                         parts};
@@ -307,6 +316,7 @@ void UiSystem::rootCanvases(std::vector<Canvas*>& roots, bool* nestedOrders) con
 
 UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
     const Screen& screen = scene_.engine().service<Screen>();
+    const bool touchShown = scene_.engine().input().touchIsInput();
     Hit best;
     // No finger lands off the screen, whatever is laid out there.
     const Rect onScreen{{0, 0}, {static_cast<float>(screen.width()), static_cast<float>(screen.height())}};
@@ -322,14 +332,14 @@ UiSystem::Hit UiSystem::hit(const glm::vec2& screenPx) const {
             return a->sortingOrder > b->sortingOrder;
         });
         for (Canvas* root : roots) {
-            if (findTopmost(*root, screen, screenPx, best.target, best.control)) break;
+            if (findTopmost(*root, screen, touchShown, screenPx, best.target, best.control)) break;
         }
         return best;
     }
     int bestOrder = 0;
     int seq = 0;
     for (Canvas* root : roots) {
-        walkCanvas(*root, screen, seq, [&](const Visit& v) {
+        walkCanvas(*root, screen, touchShown, seq, [&](const Visit& v) {
             if (!takesPointer(v.parts)) return;
             if (v.control.component && !v.control.interactable) return;  // passed through
             if (!v.placement.screen().contains(screenPx)) return;
@@ -365,11 +375,12 @@ float UiSystem::canvasScaleOf(const GameObject& go) const {
 
 const std::vector<UiDrawItem>& UiSystem::drawList() const {
     const Screen& screen = scene_.engine().service<Screen>();
+    const bool touchShown = scene_.engine().input().touchIsInput();
     drawOrdered_.clear();
     int seq = 0;
     rootCanvases(drawRoots_);
     for (Canvas* root : drawRoots_) {
-        walkCanvas(*root, screen, seq, [&](const Visit& v) {
+        walkCanvas(*root, screen, touchShown, seq, [&](const Visit& v) {
             const bool image = v.parts.image && v.parts.image->enabled();
             const bool text = v.parts.text && v.parts.text->enabled();
             if (!image && !text) return;

@@ -61,6 +61,9 @@ struct UiDrawItem {
 // buttons under it, unless a PointerHandler sits at or above it: then the handler takes the
 // finger.
 //
+// While touch is not the input (Input::touchIsInput), elements marked touch-only and everything
+// inside them are neither drawn nor hit, as if inactive.
+//
 // Bindings run inside the pointer call. A binding must not swap the scene at once
 // (Engine::loadScene waits for the end of the frame, which is what the game uses).
 class UiSystem final : public SceneService {

@@ -27,6 +27,7 @@ void WeaponPoseRecord::reflect(Reflection<WeaponPoseRecord>& r) {
     r.field("proneBobAmountY", &W::proneBobAmountY);
     r.field("kickBackAmtUnzoom", &W::kickBackAmtUnzoom);
     r.field("kickBackAmtZoom", &W::kickBackAmtZoom);
+    r.field("aimSpread", &W::aimSpread);
 }
 
 }  // namespace sr::kit

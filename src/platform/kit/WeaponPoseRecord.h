@@ -5,8 +5,9 @@
 namespace sr::kit {
 
 // The positioning, zoom, sway and bob values a weapon holds for the aim controller, head bob and
-// weapon sway. The game's weapon component extends this record; the kit only reads it.
-// Positions are metres in the weapon holder's local space.
+// weapon sway, and what the desktop crosshair shows of the weapon's aim. The game's weapon
+// component extends this record; the kit and the client only read it. Positions are metres in
+// the weapon holder's local space.
 class WeaponPoseRecord : public Component {
 public:
     static void reflect(Reflection<WeaponPoseRecord>& r);
@@ -34,6 +35,9 @@ public:
     float proneBobAmountY = 1;
     float kickBackAmtUnzoom = -0.025f;  // backward kick of a shot, hip fire
     float kickBackAmtZoom = -0.0175f;   // backward kick of a shot, aiming
+    // The widest deviation (tangent, per axis) the next shot's ray may take as the player stands,
+    // aims and fires now; the weapon refreshes it every frame for the crosshair to open by.
+    float aimSpread = 0;
 };
 
 }  // namespace sr::kit
