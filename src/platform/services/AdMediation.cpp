@@ -6,6 +6,7 @@
 
 #include "platform/engine/Application.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/BannerAds.h"
 
 namespace sr::services {
 
@@ -33,22 +34,34 @@ void AdMediation::request(const char* what, int placement) const {
     engine_.trace().event("ad", {{"request", what}, {"placement", placement}});
 }
 
+void AdMediation::noFill(const char* what, int placement) const {
+    engine_.log().info(std::string("AdMediation: ") + what + " placement " + std::to_string(placement) +
+                       ": no fill (house ads are off)");
+    engine_.trace().event("ad", {{"request", "noFill"}, {"format", what}, {"placement", placement}});
+}
+
 void AdMediation::showInterstitial(int placement) {
     request("interstitial", placement);
     if (!validPlacement(placement, "interstitial")) return;
-    ++interstitialsShown_;
     lastInterstitial_ = placement;
     interstitialHistory_.push_back(placement);
-    if (!rewardedInterstitialPlacements.contains(placement)) return;
-    if (playingPlacement_ >= 0) {
+    if (rewardedInterstitialPlacements.contains(placement)) {
+        if (playingPlacement_ < 0) {
+            // The video the player asked for is the ad: no still one comes after it.
+            engine_.log().info("AdMediation: interstitial placement " + std::to_string(placement) +
+                               " answered with a rewarded house video");
+            engine_.trace().event("ad", {{"request", "houseVideo"}, {"placement", placement}});
+            playVideo(placement);
+            return;
+        }
         engine_.log().info("AdMediation: no house video for interstitial placement " + std::to_string(placement) +
                            ": a video is already playing");
+    }
+    if (!houseAds) {
+        noFill("interstitial", placement);
         return;
     }
-    engine_.log().info("AdMediation: interstitial placement " + std::to_string(placement) +
-                       " answered with a rewarded house video");
-    engine_.trace().event("ad", {{"request", "houseVideo"}, {"placement", placement}});
-    playVideo(placement);
+    ++interstitialsShown_;
 }
 
 void AdMediation::playVideo(int placement) {
@@ -59,6 +72,10 @@ void AdMediation::playVideo(int placement) {
 void AdMediation::showBanner(int placement) {
     request("banner", placement);
     if (!validPlacement(placement, "banner")) return;
+    if (!houseAds) {
+        noFill("banner", placement);
+        return;
+    }
     bannerVisible_ = true;
     bannerPlacement_ = placement;
 }
@@ -106,6 +123,15 @@ void AdMediation::showRewardedVideo(int placement) {
     }
     rewardedReadyAt_.erase(placement);
     playVideo(placement);
+}
+
+void AdMediation::closeRewardedVideo() {
+    if (playingPlacement_ < 0) return;
+    engine_.log().info("AdMediation: rewarded video placement " + std::to_string(playingPlacement_) +
+                       " closed before its end: no reward");
+    engine_.trace().event("ad", {{"request", "rewardedClosed"}, {"placement", playingPlacement_}});
+    playingPlacement_ = -1;
+    playingEndsAt_ = 0;
 }
 
 void AdMediation::subscribeRewardedCompleted(const std::string& key, Handler handler) {
@@ -165,6 +191,11 @@ void AdMediation::endOfFrame() {
     engine_.trace().event("ad", {{"request", "rewardedCompleted"}, {"placement", placement}});
     raise(completed_);
     raise(shown_);
+}
+
+void setHouseAds(Engine& engine, bool on) {
+    engine.service<AdMediation>().houseAds = on;
+    engine.service<BannerAds>().houseAds = on;
 }
 
 }  // namespace sr::services

@@ -28,6 +28,14 @@ namespace sr::services {
 // ad (the gun shop asks for one and pays on the shown event): it needs no load, plays the same
 // `kVideoSeconds` on real time and raises the same two events at its end. It counts as an
 // interstitial all the same, and leaves a loaded rewarded video loaded.
+//
+// What a request shows is the network's to decide, as a real network's is: unless `houseAds` is
+// on, it has no ad for the requests the player did not ask for (the interstitials and the small
+// banner) and answers each with no fill: the request is logged and traced, followed by a
+// "noFill" event, and nothing is there to draw. A no-fill raises none of the video events; the
+// game's side treats those requests as fire and forget, so its pacing counts them all the same.
+// The videos a player asks for (a rewarded video, the house video of a video placement) fill
+// either way, and a player may close one before its end, forgoing what it would have paid.
 class AdMediation final : public EngineService {
 public:
     static constexpr int kPlacements = 6;         // placement indices 0..5
@@ -45,6 +53,9 @@ public:
     std::string bannerUnitId = "strongroom-house-banner";
     // The placements whose interstitials are rewarded house videos.
     std::set<int> rewardedInterstitialPlacements = {4};
+    // Whether the network has house ads to fill interstitials and the small banner with
+    // (`--house-ads`, or the desktop setting); setHouseAds() sets the banner network's too.
+    bool houseAds = false;
 
     // Starts the service with the player's consent answer (true: personalised ads allowed).
     // Requests before it still work (house ads need nothing) but are logged as early.
@@ -54,11 +65,13 @@ public:
 
     // Interstitials: fire and forget. A placement outside 0..5 is refused with a warning. On a
     // placement of `rewardedInterstitialPlacements` the house video starts, unless a video is
-    // already playing (then the request is only an interstitial, and raises nothing).
+    // already playing (then the request is only an interstitial, and raises nothing); on any
+    // other a still house ad shows when `houseAds` is on, and none fills otherwise.
     void showInterstitial(int placement);
+    // The still house ads shown so far: each one the client draws until it is closed.
     int interstitialsShown() const { return interstitialsShown_; }
     int lastInterstitialPlacement() const { return lastInterstitial_; }  // -1 before the first
-    // The placements asked for, in order (tests and the client's overlay read them).
+    // The placements asked for, in order, filled or not.
     const std::vector<int>& interstitialHistory() const { return interstitialHistory_; }
 
     // The small banner.
@@ -74,6 +87,8 @@ public:
     void showRewardedVideo(int placement);
     bool rewardedPlaying() const { return playingPlacement_ >= 0; }
     float rewardedSecondsLeft() const;
+    // The player closes the playing video before its end: it raises nothing, so pays nothing.
+    void closeRewardedVideo();
 
     // Events, with the semantics of multicast delegates: subscribing twice under one key calls
     // the handler twice; an unsubscribe removes one subscription of that key (none: nothing).
@@ -105,6 +120,7 @@ private:
     static std::size_t count(const std::vector<Subscription>& list, const std::string& key);
     bool validPlacement(int placement, const char* request) const;
     void request(const char* what, int placement) const;
+    void noFill(const char* what, int placement) const;
     bool reached(double deadline) const;
     void playVideo(int placement);
 
@@ -125,5 +141,9 @@ private:
     std::vector<Subscription> initSucceeded_;
     bool initPending_ = false;
 };
+
+// House ads on or off for both networks: the mediation's interstitials and small banner and the
+// banner network's large banner.
+void setHouseAds(Engine& engine, bool on);
 
 }  // namespace sr::services

@@ -48,8 +48,8 @@ void BannerAds::load(BannerId banner, const AdRequest& request) {
     Entry* e = entry(banner, "load");
     if (!e) return;
     e->banner.request = request;
-    if (failLoads) {
-        pendingFailures_.push_back(banner);
+    if (failLoads || !houseAds) {
+        pendingFailures_.emplace_back(banner, failLoads ? kTestFailureMessage : kNoFillMessage);
         return;
     }
     e->banner.loaded = true;
@@ -89,18 +89,18 @@ const BannerAds::Banner* BannerAds::find(BannerId banner) const {
 
 void BannerAds::endOfFrame() {
     if (pendingFailures_.empty()) return;
-    const std::vector<BannerId> due = std::move(pendingFailures_);
+    const auto due = std::move(pendingFailures_);
     pendingFailures_.clear();
-    for (const BannerId id : due) {
+    for (const auto& [id, message] : due) {
         auto it = banners_.find(id);
         if (it == banners_.end()) continue;  // destroyed before its callback came
         ++failuresRaised_;
-        engine_.log().info("BannerAds: banner " + std::to_string(id) + " failed to load: " + kTestFailureMessage);
+        engine_.log().info("BannerAds: banner " + std::to_string(id) + " failed to load: " + message);
         engine_.trace().event("ad", {{"request", "bigBannerFailed"}, {"banner", id}});
         // A copy: a handler may destroy the banner.
         const auto handlers = it->second.onFailed;
         for (const auto& [key, handler] : handlers) {
-            if (handler) handler(kTestFailureMessage);
+            if (handler) handler(message);
         }
     }
 }

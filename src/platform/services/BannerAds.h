@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/Service.h"
@@ -36,7 +37,9 @@ inline constexpr BannerId kNoBanner = 0;
 // The banner advertising service (custom-sized banners), simulated: a banner is a house ad the
 // client draws at its rectangle once loaded and visible. Failures arrive as the banner's
 // load-failure event at the end of the frame the load was asked in, as an SDK's callback would
-// come later; `failLoads` makes every load fail, for tests and for trying the failure path.
+// come later. Without `houseAds` the network has nothing to fill a banner with and every load
+// fails with a real network's "No fill"; `failLoads` makes every load fail even with house ads,
+// for tests and for trying the failure path.
 class BannerAds final : public EngineService {
 public:
     using FailureHandler = std::function<void(const std::string& message)>;
@@ -53,9 +56,11 @@ public:
     };
 
     static constexpr const char* kTestFailureMessage = "No fill (loads set to fail)";
+    static constexpr const char* kNoFillMessage = "No fill";
 
     explicit BannerAds(Engine& engine);
 
+    bool houseAds = false;
     bool failLoads = false;
 
     BannerId create(const std::string& adUnitId, AdSize size, int x, int y);
@@ -84,7 +89,7 @@ private:
     Engine& engine_;
     BannerId nextId_ = 1;
     std::map<BannerId, Entry> banners_;
-    std::vector<BannerId> pendingFailures_;
+    std::vector<std::pair<BannerId, const char*>> pendingFailures_;  // with the message each gets
     std::size_t failuresRaised_ = 0;
 };
 

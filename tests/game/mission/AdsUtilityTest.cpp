@@ -32,7 +32,11 @@ class NotAListener : public Component {};
 
 class AdsUtilityTest : public GameTest {
 protected:
-    AdsUtilityTest() { engine.trace().setRecording(true); }
+    // The facade over networks that fill every request (house ads on).
+    AdsUtilityTest() {
+        engine.trace().setRecording(true);
+        services::setHouseAds(engine, true);
+    }
     services::AdMediation& sdk() { return engine.service<services::AdMediation>(); }
     services::BannerAds& banners() { return engine.service<services::BannerAds>(); }
     services::DevicePlugin& plugin() { return engine.service<services::DevicePlugin>(); }

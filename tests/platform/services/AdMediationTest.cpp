@@ -20,7 +20,8 @@ protected:
     void runReal(double seconds) { stepFrames(static_cast<int>(seconds * 10 + 0.5), 0.1); }
 };
 
-TEST_F(AdMediationTest, InterstitialsAndTheSmallBannerAreLoggedTracedAndKept) {
+TEST_F(AdMediationTest, WithHouseAdsInterstitialsAndTheSmallBannerAreLoggedTracedAndShown) {
+    ads().houseAds = true;
     ads().initialize(false);
     EXPECT_EQ(engine.trace().count("ad", {{"request", "initialize"}, {"consent", "false"}}), 1u);
     ads().showInterstitial(2);
@@ -29,11 +30,62 @@ TEST_F(AdMediationTest, InterstitialsAndTheSmallBannerAreLoggedTracedAndKept) {
     EXPECT_EQ(engine.trace().count("ad", {{"request", "interstitial"}, {"placement", "2"}}), 1u);
     EXPECT_TRUE(engine.log().contains("AdMediation: interstitial placement 2"));
 
+    EXPECT_EQ(ads().interstitialsShown(), 2);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "noFill"}}), 0u);
+
     ads().showBanner(0);
     EXPECT_TRUE(ads().bannerVisible());
     ads().hideBanner();
     EXPECT_FALSE(ads().bannerVisible());
     EXPECT_EQ(engine.trace().count("ad", {{"request", "hideBanner"}}), 1u);
+}
+
+// As a real network with nothing to show: each request is made, logged and traced, and answered
+// with no fill; nothing is there to draw and no video event comes of it.
+TEST_F(AdMediationTest, WithoutHouseAdsNoInterstitialOrSmallBannerFillsButTheVideosThePlayerAsksForDo) {
+    ASSERT_FALSE(ads().houseAds) << "no house ads unless asked for";
+    int events = 0;
+    ads().subscribeRewardedCompleted("test", [&] { ++events; });
+    ads().subscribeRewardedShown("test", [&] { ++events; });
+    for (int placement : {2, 3, 0, 1, 5}) ads().showInterstitial(placement);
+    ads().showBanner(0);
+    runReal(6);
+    EXPECT_EQ(ads().interstitialHistory(), (std::vector<int>{2, 3, 0, 1, 5})) << "every request was made";
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "interstitial"}}), 5u);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "noFill"}, {"format", "interstitial"}}), 5u);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "noFill"}, {"format", "banner"}, {"placement", "0"}}), 1u);
+    EXPECT_TRUE(engine.log().contains("AdMediation: interstitial placement 3: no fill"));
+    EXPECT_EQ(ads().interstitialsShown(), 0) << "nothing to draw";
+    EXPECT_FALSE(ads().bannerVisible());
+    EXPECT_EQ(events, 0);
+
+    ads().showInterstitial(4);  // the gun shop's watch-video: the house video plays
+    EXPECT_TRUE(ads().rewardedPlaying());
+    runReal(5);
+    EXPECT_EQ(events, 2) << "completed, then shown";
+    ads().rewardedLoadSeconds = 0;
+    ads().loadRewarded(4);
+    stepFrames(1);
+    ads().showRewardedVideo(4);
+    EXPECT_TRUE(ads().rewardedPlaying());
+    runReal(5);
+    EXPECT_EQ(events, 4);
+    EXPECT_EQ(ads().interstitialsShown(), 0) << "a video answers its request alone: no still ad after it";
+}
+
+TEST_F(AdMediationTest, AVideoClosedBeforeItsEndRaisesNothing) {
+    int events = 0;
+    ads().subscribeRewardedCompleted("test", [&] { ++events; });
+    ads().subscribeRewardedShown("test", [&] { ++events; });
+    ads().showInterstitial(4);
+    runReal(4);
+    ads().closeRewardedVideo();
+    EXPECT_FALSE(ads().rewardedPlaying());
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "rewardedClosed"}, {"placement", "4"}}), 1u);
+    ads().closeRewardedVideo();  // none playing: nothing
+    runReal(6);
+    EXPECT_EQ(events, 0);
+    EXPECT_EQ(engine.trace().count("ad", {{"request", "rewardedClosed"}}), 1u);
 }
 
 TEST_F(AdMediationTest, APlacementOutsideTheSixIsRefusedWithAWarning) {

@@ -15,9 +15,24 @@ using services::BannerId;
 
 class BannerAdsTest : public EngineTest {
 protected:
-    BannerAdsTest() { engine.trace().setRecording(true); }
+    BannerAdsTest() {
+        engine.trace().setRecording(true);
+        banners().houseAds = true;
+    }
     BannerAds& banners() { return engine.service<BannerAds>(); }
 };
+
+TEST_F(BannerAdsTest, WithoutHouseAdsEveryLoadFailsWithNoFill) {
+    banners().houseAds = false;
+    const BannerId id = banners().create("unit", {100, 50}, 0, 0);
+    std::vector<std::string> messages;
+    banners().subscribeLoadFailed(id, "test", [&](const std::string& m) { messages.push_back(m); });
+    banners().load(id, {});
+    EXPECT_FALSE(banners().find(id)->visible);
+    stepFrames(1);
+    EXPECT_EQ(messages, std::vector<std::string>{BannerAds::kNoFillMessage});
+    EXPECT_FALSE(banners().find(id)->loaded);
+}
 
 TEST_F(BannerAdsTest, ABannerLoadsWithItsExtrasHidesAndIsDestroyed) {
     const BannerId id = banners().create("unit", {213, 163}, 395, 114);
