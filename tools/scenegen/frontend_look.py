@@ -98,9 +98,13 @@ def pressed():
 
 
 def button(name, pos, size, caption, color=SLATE, caption_color=WHITE, font=26, click=None,
-           down=None, with_pressed=False, active=True):
-    """A button acts on release over it (click); its finger-down handler shows the pressed look."""
+           down=None, with_pressed=False, active=True, desktop=None):
+    """A button acts on release over it (click); its finger-down handler shows the pressed look.
+    `desktop` is what a desktop player's keys do to it: "submit" (Enter, the Use key, the pad's A
+    press it where nothing else has the focus) or "cancel" (Escape and the pad's B)."""
     b = {"type": "Button"}
+    if desktop:
+        b["desktopAction"] = desktop
     if click:
         b["onClick"] = click
     if down:

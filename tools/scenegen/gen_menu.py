@@ -66,12 +66,24 @@ def audio():
         "buttonClicked": ref("Audio/Click", "AudioSource"),
         "objDialogue": ref("Audio/Dialogue", "AudioSource"),
     }
-    return obj(AUDIO, [manager], [
+    return obj(AUDIO, [manager, desktop_link()], [
         source("Click", "ButtonClick"),
         source("Dialogue", "DialogueBox"),
         source("MainMenuMusic", "MainMenuMusic", loop=True),
         source("SelectionScreenMusic", "SelectionScreenMusic", loop=True),
     ])
+
+
+def desktop_link():
+    """The desktop client keeps one Settings screen of its own: it stands in for the menu's
+    settings dialog, and moves the same volumes through the dialog's own sliders. Quit asks here
+    for the end of the run."""
+    panel = "Menu/Settings/Panel"
+    return {"type": "DesktopLink", "settingsStandIn": ref("Menu/Settings"),
+            "musicKey": "MusicValue", "musicDefault": 0.4,
+            "onMusicVolume": [bind(panel + "/MusicSlider", "Slider", "setValue")],
+            "effectsKey": "FXValue", "effectsDefault": 0.8,
+            "onEffectsVolume": [bind(panel + "/SoundSlider", "Slider", "setValue")]}
 
 
 def camera():
@@ -146,7 +158,7 @@ def smoke(name, pos, size):
 def play_button():
     """Play waits, hidden and not pressable, until the entrance brings it in."""
     play = button("Play", (0, 50), (340, 104), "PLAY", GOLD, INK, 48, click=mm("playButtonClicked"),
-                  active=False)
+                  active=False, desktop="submit")
     play["components"][2]["interactable"] = False
     return play
 
@@ -176,10 +188,13 @@ def main_panel():
                down=mm("storeButtonDown"), with_pressed=True, active=False),
         button("About", (270, -95), (240, 76), "ABOUT", click=mm("showAboutUsDialogue"),
                down=mm("aboutUsbuttonDown"), with_pressed=True, active=False),
-        button("Rate", (-135, -195), (240, 62), "RATE US", [0.18, 0.22, 0.29, 1], GOLD_TEXT, 22,
+        button("Rate", (-270, -195), (240, 62), "RATE US", [0.18, 0.22, 0.29, 1], GOLD_TEXT, 22,
                click=mm("RateUsClicked"), down=mm("rateUsButtonDown"), with_pressed=True),
-        button("MoreApps", (135, -195), (240, 62), "MORE APPS", [0.18, 0.22, 0.29, 1], GOLD_TEXT, 22,
+        button("MoreApps", (0, -195), (240, 62), "MORE APPS", [0.18, 0.22, 0.29, 1], GOLD_TEXT, 22,
                click=mm("moreAppsButton"), down=mm("MoreAppsDown"), with_pressed=True),
+        # Ends the game at once, as the exit dialog's Yes does.
+        button("Quit", (270, -195), (240, 62), "QUIT", [0.18, 0.22, 0.29, 1], GOLD_TEXT, 22,
+               click=[bind(AUDIO, "DesktopLink", "quit")]),
     ]
     for i, (name, caption, color, op) in enumerate(social):
         children.append(button(name, (-590 + i * 72, -315), (60, 60), caption, color, WHITE, 24, click=mm(op)))
@@ -222,6 +237,10 @@ def level_selection():
         }
         path = f"Menu/LevelSelection/Levels/Level{i}"
         press = {"type": "Button", "onClick": [bind(path, "startLevel", "startIt")]}
+        if i == 0:
+            # Where the keys start: the first mission, open on every save (the locks are only
+            # pictures, so which missions are open is not for the content to say).
+            press["desktopAction"] = "submit"
         levels.append(obj(f"Level{i}", [rect(pos, (150, 120)), image(SLATE), press, start], [
             lock_overlay(),
             obj("Number", [rect((0, 22), (150, 60)), text(str(i + 1), 44, WHITE)]),
@@ -236,7 +255,7 @@ def level_selection():
         obj("Hint", [rect((0, -318), (900, 36)),
                      text("Complete a mission to open the next one.", 22, DIM_TEXT)]),
         button("Back", (-555, 300), (150, 58), "BACK", click=[bind(ls, "levelSelectionHandler", "backButtonPressed")],
-               down=[bind(ls, "levelSelectionHandler", "backButtonDown")], with_pressed=True),
+               down=[bind(ls, "levelSelectionHandler", "backButtonDown")], with_pressed=True, desktop="cancel"),
     ], active=False)
 
 
@@ -375,18 +394,18 @@ def gun_shop():
         button("Yes", (-130, -95), (200, 66), "YES", GREEN, WHITE, click=sm("BuyYesClicked"),
                down=sm("yesButtonDown"), with_pressed=True),
         button("No", (130, -95), (200, 66), "NO", RED, WHITE, click=sm("BuyNoClicked"),
-               down=sm("noButtonDown"), with_pressed=True),
+               down=sm("noButtonDown"), with_pressed=True, desktop="cancel"),
     ], ["buyGoneDialogue"])
     poor = shop_dialog("NotEnoughCoins", "NOT ENOUGH COINS", "Complete missions or watch a video to earn more.", [
         button("Ok", (0, -95), (200, 66), "OK", GOLD, INK, click=sm("BuyNoClicked"),
-               down=sm("okButtonDown"), with_pressed=True),
+               down=sm("okButtonDown"), with_pressed=True, desktop="cancel"),
     ], ["notEnoughCoinsGone"])
     bought = shop_dialog("Purchased", "GUN PURCHASED", "It is yours for every mission from now on.", [
         button("Ok", (0, -95), (200, 66), "OK", GOLD, INK, click=sm("OkPurchasedClicked"),
-               down=sm("okButtonDown"), with_pressed=True),
+               down=sm("okButtonDown"), with_pressed=True, desktop="cancel"),
     ], ["purchasedDialogueGone"])
     note = shop_dialog("RateUsNote", "ENJOYING STRONGROOM?", "Rate the game and tell us what you think.", [
-        button("Ok", (0, -95), (200, 66), "OK", GOLD, INK, click=sm("OkRateUsClicked")),
+        button("Ok", (0, -95), (200, 66), "OK", GOLD, INK, click=sm("OkRateUsClicked"), desktop="cancel"),
     ], [])
     return obj("GunShop", [stretch(), manager], [
         coin_icon((440, 300)),
@@ -395,11 +414,11 @@ def gun_shop():
         button("Previous", (-470, 55), (90, 130), "<", click=sm("PreviousClicked"), font=48),
         button("Next", (470, 55), (90, 130), ">", click=sm("NextClicked"), font=48),
         button("Buy", (0, -225), (260, 70), "BUY", GOLD, INK, 32, click=sm("BuyClicked"),
-               down=sm("buyButtonDown"), with_pressed=True),
+               down=sm("buyButtonDown"), with_pressed=True, desktop="submit"),
         button("Select", (0, -225), (260, 70), "SELECT", GREEN, WHITE, 32, click=sm("SelectClicked"),
-               down=sm("selectButtonDown"), with_pressed=True),
+               down=sm("selectButtonDown"), with_pressed=True, desktop="submit"),
         button("Back", (-555, 300), (150, 58), "BACK", click=sm("backButtonClicked"),
-               down=sm("backButtonDown"), with_pressed=True),
+               down=sm("backButtonDown"), with_pressed=True, desktop="cancel"),
         button("WatchVideo", (490, -225), (230, 70), "WATCH VIDEO\n+100 COINS", [0.18, 0.22, 0.29, 1],
                GOLD_TEXT, 20, click=sm("watchVideoButtonClicked"), down=sm("watchVideoButtonDown"),
                with_pressed=True),
@@ -453,7 +472,7 @@ def settings():
         *volume_row("MusicSlider", "MUSIC", 40, "MusicSliderValueChanged"),
         *volume_row("SoundSlider", "EFFECTS", -60, "SoundSliderValueChanged"),
         button("Close", (335, 155), (64, 64), "X", RED, WHITE, 30, click=mm("closeButtonSettingsClickedUp"),
-               down=mm("closeButtonSettingsClickedDown"), with_pressed=True),
+               down=mm("closeButtonSettingsClickedDown"), with_pressed=True, desktop="cancel"),
     ])
     return obj("Settings", [stretch(), dialog_anims(["settingGoneAnim"])], [backdrop(), panel], active=False)
 
@@ -469,7 +488,7 @@ def about():
                click=[bind(rh, "RateUsHandler", "showRateUsDialogue")],
                down=[bind(rh, "RateUsHandler", "rateUsButton2Down")], with_pressed=True),
         button("Back", (0, -260), (240, 70), "BACK", GOLD, INK, 30, click=mm("backToMmClicked"),
-               down=mm("backToMmDown"), with_pressed=True),
+               down=mm("backToMmDown"), with_pressed=True, desktop="cancel"),
     ], active=False)
 
 
@@ -499,7 +518,7 @@ def rate_us():
         button("RateNow", (-240, -100), (220, 70), "RATE NOW", GOLD, INK, 26, click=rr("RateUsClicked"),
                down=rr("rateUsButtonDown"), with_pressed=True),
         button("NotNow", (0, -100), (220, 70), "NOT NOW", click=rr("NotNowClicked"),
-               down=rr("laterButtonDown"), with_pressed=True),
+               down=rr("laterButtonDown"), with_pressed=True, desktop="cancel"),
         button("Never", (240, -100), (220, 70), "NEVER", RED, WHITE, click=rr("NeverClicked"),
                down=rr("neverButtonDown"), with_pressed=True),
     ])

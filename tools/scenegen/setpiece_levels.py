@@ -353,7 +353,7 @@ def level17():
                                               {"type": "RectTransform"}, {"type": "characterAnim"}],
          "children": [{"name": "Go", "components": [
              rect((0.15, levels_parts.PANEL_ANCHOR_Y), (200, 120)), {"type": "Image", "color": [0.2, 0.8, 0.2, 1]},
-             {"type": "Button", "onClick": [
+             {"type": "Button", "desktopAction": "submit", "onClick": [
                  {"target": {"ref": "GameManager"}, "component": "GameHandler", "op": "setSpecialLevel"},
                  {"target": {"ref": go}, "component": "characterAnim", "op": "stopAnim"}]}],
              "children": [label("GO", 40)]}]},

@@ -82,8 +82,12 @@ def call(target, component, op, arg=None):
 
 
 def button(name, anchor, size, caption, click=None, down=None, up=None, pressed_name=None,
-           active=True, color=(0.8, 0.8, 0.8, 1), extra_children=None):
+           active=True, color=(0.8, 0.8, 0.8, 1), extra_children=None, desktop=None):
+    """`desktop` is what a desktop player's keys do to the button: "submit" (the Use key, Enter and
+    the pad's A: a prompt, a dialog's default) or "cancel" (Escape and the pad's B)."""
     b = {"type": "Button"}
+    if desktop:
+        b["desktopAction"] = desktop
     if down:
         b["onPointerDown"] = down
     if up:
@@ -184,14 +188,15 @@ def _controls():
         # Levels 0 and 1 never hide or show the others: they must start hidden.
         if i not in (0, 3):
             e["active"] = False
-    return {"name": "Controls", "components": [stretch()], "children": entries}
+    # The touch screen's own: a desktop player on keys, mouse or pad never sees them.
+    return {"name": "Controls", "components": [dict(stretch(), touchOnly=True)], "children": entries}
 
 
 def _touch_look():
     # Behind every control: a drag anywhere else turns the view.
     return {"name": "LookArea", "components": [
         {"type": "RectTransform", "anchorMin": [0.3, 0], "anchorMax": [1, 1],
-         "anchoredPosition": [0, 0], "sizeDelta": [0, 0]},
+         "anchoredPosition": [0, 0], "sizeDelta": [0, 0], "touchOnly": True},
         image((1, 1, 1, 0), raycast=True), {"type": "TouchCameraArea"}]}
 
 
@@ -204,17 +209,21 @@ def _dialogs():
     objective = dialog("Objective", [
         obj_text,
         button("SkipTyping", (0.85, 0.25), (160, 90), "SKIP",
-               click=[call("HUD/Objective/ObjText", "LetterTyping", "skipIt")]),
+               click=[call("HUD/Objective/ObjText", "LetterTyping", "skipIt")], desktop="submit"),
+        # Above Skip, so the keys answer OK once it shows.
         button("OkButton", (0.5, 0.25), (200, 90), "OK", down=[hud_call("okButtonDown")],
-               click=[hud_call("okButtonClicked")], pressed_name="OkPressed", active=False),
+               click=[hud_call("okButtonClicked")], pressed_name="OkPressed", active=False, desktop="submit"),
     ])
     pause = dialog("Pause", [
         text_obj("Title", (0.5, 0.8), (600, 80), "PAUSED", 40),
         button("Resume", (0.5, 0.55), (260, 90), "RESUME", down=[hud_call("resumeButtonDown")],
-               click=[hud_call("resumeButtonClicked")], pressed_name="ResumePressed"),
-        button("Restart", (0.35, 0.3), (220, 90), "RESTART", down=[hud_call("restartButtonDown")],
+               click=[hud_call("resumeButtonClicked")], pressed_name="ResumePressed", desktop="cancel"),
+        button("Restart", (0.3, 0.3), (220, 90), "RESTART", down=[hud_call("restartButtonDown")],
                click=[hud_call("restartButtonClicked")], pressed_name="RestartPressed"),
-        button("Home", (0.65, 0.3), (220, 90), "HOME", down=[hud_call("homeButtonDown")],
+        # The desktop's Settings screen over the paused mission; a phone has no such screen.
+        button("Settings", (0.5, 0.3), (220, 90), "SETTINGS",
+               click=[call("Audio", "DesktopLink", "openSettings")]),
+        button("Home", (0.7, 0.3), (220, 90), "HOME", down=[hud_call("homeButtonDown")],
                click=[hud_call("homeButtonClicked")], pressed_name="HomePressed"),
     ], animated=False)
     after_resume = dialog("AfterResume", [
@@ -226,7 +235,7 @@ def _dialogs():
         text_obj("FailText", (0.5, 0.75), (900, 90), "", 34),
         button("WatchVideo", (0.5, 0.5), (320, 90), "WATCH VIDEO", click=[hud_call("watchVideoButtonUp")]),
         button("Restart", (0.35, 0.25), (220, 90), "RESTART", down=[hud_call("restartButtonDown")],
-               click=[hud_call("restartButtonClicked")], pressed_name="RestartPressed"),
+               click=[hud_call("restartButtonClicked")], pressed_name="RestartPressed", desktop="submit"),
         button("Home", (0.65, 0.25), (220, 90), "HOME", down=[hud_call("homeButtonDown")],
                click=[hud_call("homeButtonClicked")], pressed_name="HomePressed"),
     ])
@@ -234,7 +243,7 @@ def _dialogs():
         text_obj("Title", (0.5, 0.8), (700, 80), "LEVEL COMPLETE", 40),
         text_obj("Coins", (0.5, 0.6), (400, 80), "0", 40),
         button("Next", (0.5, 0.4), (240, 90), "NEXT", down=[hud_call("nextButtonDown")],
-               click=[hud_call("nextButtonClicked")], pressed_name="NextPressed"),
+               click=[hud_call("nextButtonClicked")], pressed_name="NextPressed", desktop="submit"),
         button("Restart", (0.3, 0.2), (220, 90), "RESTART", down=[hud_call("restartButtonDown")],
                click=[hud_call("restartButtonClicked")], pressed_name="RestartPressed"),
         button("Home", (0.7, 0.2), (220, 90), "HOME", down=[hud_call("homeButtonDown")],
@@ -272,7 +281,8 @@ def tap_image(name, anchor, color, caption, target, component, op, sprite=None):
     if sprite:
         face["sprite"] = sprite
     obj = {"name": name, "active": False, "components": [
-        rect(anchor, (180, 180)), face, {"type": "Button", "onClick": [call(target, component, op)]}]}
+        rect(anchor, (180, 180)), face,
+        {"type": "Button", "desktopAction": "submit", "onClick": [call(target, component, op)]}]}
     if not sprite:
         obj["children"] = [label(caption)]
     return obj
@@ -285,7 +295,8 @@ def hud(set_piece_children):
                 _health_bar(), _timer_image()]
     children += set_piece_children
     skip = button("SkipButton", (0.92, 0.08), (160, 70), "SKIP", down=[hud_call("skipButtonDown")],
-                  click=[hud_call("skipButtonClicked")], pressed_name="SkipPressed", active=False)
+                  click=[hud_call("skipButtonClicked")], pressed_name="SkipPressed", active=False,
+                  desktop="submit")
     children.append(skip)
     children += _dialogs()
 
@@ -366,7 +377,19 @@ def audio():
             src["loop"] = True
         children.append({"name": name, "components": [src]})
         sm[field] = {"ref": "Audio/" + name, "component": "AudioSource"}
-    return {"name": "Audio", "components": [sm], "children": children}
+    return {"name": "Audio", "components": [sm, _desktop_link()], "children": children}
+
+
+def _desktop_link():
+    """What the desktop client's Settings screen moves: the mission's music and effects volumes,
+    through the sound manager's own calls, and the effects volume every sound maker took when it
+    was made. The pause dialog's Settings button asks the client for its screen here."""
+    return {"type": "DesktopLink",
+            "musicKey": "MusicValue", "musicDefault": 0.4,
+            "onMusicVolume": [call("Audio", "soundManagerGamePlay", "musicValueChanged")],
+            "effectsKey": "FXValue", "effectsDefault": 0.8,
+            "onEffectsVolume": [call("Audio", "soundManagerGamePlay", "soundValueChanged")],
+            "effectsVolumeFields": ["fxVoulme"]}
 
 
 def npc_manager():

@@ -49,7 +49,7 @@ def store_dialog(path, sound, close, close_down, name=None):
         button("HealthPacksButton", (0, -100), (360, 80), "BUY HEALTH PACKS", GOLD, INK, 28,
                click=ss("HealthPacksButtonUp"), down=ss("HealthPacksButtonDown"), with_pressed=True),
         button("Close", (335, 145), (64, 64), "X", RED, WHITE, 30, click=close, down=close_down,
-               with_pressed=True),
+               with_pressed=True, desktop="cancel"),
     ])
     cards = []
     for i, (packs, price) in enumerate(BUNDLES, start=1):
@@ -68,7 +68,7 @@ def store_dialog(path, sound, close, close_down, name=None):
         obj("Title", [rect((0, 160), (600, 60)), text("HEALTH PACKS", 38, GOLD_TEXT)]),
         *cards,
         button("Close", (455, 165), (64, 64), "X", RED, WHITE, 30, click=ss("CloseButtonUpHealthPacksDialog"),
-               down=ss("CloseButtonDownHealthPacksDialog"), with_pressed=True),
+               down=ss("CloseButtonDownHealthPacksDialog"), with_pressed=True, desktop="cancel"),
     ])
     packs = obj("HealthPacksDialog", [stretch(), {"type": "Animation", "clip": {"clip": "settingsAnim"},
                                                   "clips": [{"clip": "settingsAnim"}, {"clip": "settingGoneAnim"}],
@@ -78,7 +78,7 @@ def store_dialog(path, sound, close, close_down, name=None):
         obj("Title", [rect((0, 90), (580, 50)), text("NOT ENOUGH COINS", 34, GOLD_TEXT)]),
         obj("Message", [rect((0, 25), (580, 60)), text("Complete missions to earn more coins.", 22, DIM_TEXT)]),
         button("Ok", (0, -85), (200, 66), "OK", GOLD, INK, click=ss("OkButtonDownNoCoinsDialogUp"),
-               down=ss("OkButtonDownNoCoinsDialogDown"), with_pressed=True),
+               down=ss("OkButtonDownNoCoinsDialogDown"), with_pressed=True, desktop="cancel"),
     ])
     poor = obj("NotEnoughCoins", [stretch(), dialog_anims(["notEnoughCoinsGone"])], [backdrop(), poor_panel],
                active=False)

@@ -11,6 +11,10 @@ so adding or reordering sounds never changes the others.
                                                   written; exit 1 on any difference
     python3 tools/sounds/gen_sounds.py --only NAME[,NAME...]   write (or check) only those
 
+Beside the sounds it writes content/subtitles.json: the words of every voice line and who says
+them, which the desktop client shows while the line plays (written and checked on every run that
+is not --only, espeak-ng or not).
+
 espeak-ng output only repeats exactly for one espeak-ng version (ESPEAK_VERSION below). Without
 espeak-ng, or with another version, the voice lines are left alone when writing and skipped when
 checking; everything else is still written or checked.
@@ -18,6 +22,7 @@ checking; everything else is still written or checked.
 
 import argparse
 import io
+import json
 import math
 import os
 import random
@@ -958,6 +963,15 @@ LINES = {
 }
 
 
+# Who speaks, as the subtitles name them.
+SPEAKERS = {"agent": "Agent", "robberA": "Robber", "robberB": "Robber", "hostageM": "Hostage", "hostageF": "Hostage"}
+
+
+def subtitles_text():
+    lines = {name: {"speaker": SPEAKERS[voice], "text": words} for name, (voice, words) in LINES.items()}
+    return json.dumps({"lines": lines}, indent=2, ensure_ascii=False) + "\n"
+
+
 def espeak_version():
     exe = shutil.which("espeak-ng")
     if not exe:
@@ -1154,6 +1168,8 @@ def main():
                     help="compare the files in the output folder with what would be written")
     ap.add_argument("--out", default=default_out, help="output folder (default: content/sounds)")
     ap.add_argument("--only", default="", help="comma-separated names to write or check")
+    ap.add_argument("--subtitles-dir", default="",
+                    help="folder of subtitles.json (default: the output folder's parent, the content folder)")
     args = ap.parse_args()
 
     started = time.monotonic()
@@ -1176,6 +1192,19 @@ def main():
     problems = []
     skipped = 0
     os.makedirs(args.out, exist_ok=True)
+    if not args.only:
+        subtitles = os.path.join(args.subtitles_dir or os.path.dirname(os.path.normpath(args.out)), "subtitles.json")
+        text = subtitles_text()
+        if args.check:
+            try:
+                with open(subtitles, encoding="utf-8") as f:
+                    if f.read() != text:
+                        problems.append(f"{subtitles}: differs from what the generator writes")
+            except OSError:
+                problems.append(f"{subtitles}: missing")
+        else:
+            with open(subtitles, "w", encoding="utf-8") as f:
+                f.write(text)
     with tempfile.TemporaryDirectory(prefix="gen_sounds-") as workdir:
         for name in names:
             path = os.path.join(args.out, name + ".wav")

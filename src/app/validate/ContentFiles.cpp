@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/validate/Report.h"
+#include "client/Subtitles.h"
 #include "platform/engine/ContentFile.h"
 #include "platform/engine/SceneLoader.h"
 #include "platform/pathmover.h"
@@ -181,6 +182,24 @@ void readInput(ContentFiles& files, Report& report) {
     requireNames("buttons", "button", kButtons);
 }
 
+// The desktop client's subtitles: the file reads, and every line is of a sound there is.
+void readSubtitles(const ContentFiles& files, Report& report) {
+    const auto file = files.dir / "subtitles.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    client::SubtitleTable table;
+    std::string error;
+    if (!table.load(file, "subtitles.json", error)) {
+        addReaderLine(report, "subtitles.json", error);
+        return;
+    }
+    for (const auto& [clip, line] : table.lines()) {
+        if (!files.sounds.count(clip)) {
+            report.add("subtitles.json", "lines.\"" + clip + "\"", "no sound sounds/" + clip + ".wav for this line");
+        }
+    }
+}
+
 }  // namespace
 
 const AnimationClip* ContentFiles::clip(const std::string& name) const {
@@ -216,6 +235,7 @@ void readContentFiles(Engine& engine, ContentFiles& files, Report& report) {
     readPaths(files, report);
     readTemplates(engine, files, report);
     readInput(files, report);
+    readSubtitles(files, report);
 }
 
 }  // namespace sr::app::validate
