@@ -7,6 +7,7 @@
 
 #include "client/Shaders.h"
 #include "platform/kit/Crosshair.h"
+#include "platform/kit/PainFlash.h"
 
 namespace sr::client {
 
@@ -132,6 +133,19 @@ const UiRenderer::Sprite& UiRenderer::sprite(const std::string& name) {
     return out;
 }
 
+void UiRenderer::addSprite(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba) {
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return;
+    Sprite& out = sprites_[name];
+    if (!out.texture) glGenTextures(1, &out.texture);
+    glBindTexture(GL_TEXTURE_2D, out.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
 void UiRenderer::spritePx(const std::string& name, float x, float y, float w, float h, float fill, const Color& c) {
     const Sprite& s = sprite(name);
     if (!s.texture) {
@@ -163,6 +177,27 @@ void UiRenderer::rectPx(float x, float y, float w, float h, const Color& c) {
     useTexture(texture_, false);
     const float u = atlas_.solidU(), v = atlas_.solidV();
     quad(x, y, x + w, y + h, u, v, u, v, c);
+}
+
+void UiRenderer::quadPx(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, const Color& colour) {
+    if (colour.a <= 0) return;
+    useTexture(texture_, false);
+    const float u = atlas_.solidU(), v = atlas_.solidV();
+    const auto vertex = [&](glm::vec2 p) { return Vertex{p.x, p.y, u, v, colour.r, colour.g, colour.b, colour.a}; };
+    batch_.push_back(vertex(a));
+    batch_.push_back(vertex(b));
+    batch_.push_back(vertex(c));
+    batch_.push_back(vertex(a));
+    batch_.push_back(vertex(c));
+    batch_.push_back(vertex(d));
+}
+
+void UiRenderer::linePx(glm::vec2 from, glm::vec2 to, float width, const Color& colour) {
+    const glm::vec2 along = to - from;
+    const float length = std::hypot(along.x, along.y);
+    if (length <= 0 || width <= 0) return;
+    const glm::vec2 side = glm::vec2(-along.y, along.x) * (0.5f * width / length);
+    quadPx(from - side, to - side, to + side, from + side, colour);
 }
 
 float UiRenderer::textWidthPx(std::string_view s, float sizePx) const {
@@ -223,13 +258,16 @@ UiRenderer::Layers UiRenderer::layers(const std::vector<UiDrawItem>& items, int 
         }
         out.interface.push_back(i);
         // A picture with any colour at all over every pixel (a clear touch area does not count).
+        // The pain flash is not one: a hit must not take the crosshair away.
         const Rect& r = item.screenRect;
-        if (item.image && item.image->color.a > 0 && item.image->fillAmount >= 1 && r.min.x <= 0 && r.min.y <= 0 &&
-            r.max.x >= static_cast<float>(widthPx) && r.max.y >= static_cast<float>(heightPx)) {
+        const bool painFlash = item.object && item.object->getComponentInParent<kit::PainFlash>();
+        if (!painFlash && item.image && item.image->color.a > 0 && item.image->fillAmount >= 1 && r.min.x <= 0 &&
+            r.min.y <= 0 && r.max.x >= static_cast<float>(widthPx) && r.max.y >= static_cast<float>(heightPx)) {
             covered = true;
         }
     }
     if (covered) out.worldMarks.clear();
+    out.covered = covered;
     return out;
 }
 
@@ -243,12 +281,22 @@ void UiRenderer::takeDrawList(Scene& scene) {
 
 void UiRenderer::drawWorldMarks(Scene& scene) {
     takeDrawList(scene);
-    for (std::size_t i : layers_.worldMarks) drawItem(items_[i]);
+    for (std::size_t i : layers_.worldMarks) drawOrHook(items_[i]);
 }
 
 void UiRenderer::drawCanvases(Scene& scene) {
     takeDrawList(scene);
-    for (std::size_t i : layers_.interface) drawItem(items_[i]);
+    for (std::size_t i : layers_.interface) drawOrHook(items_[i]);
+}
+
+bool UiRenderer::playCovered(Scene& scene) {
+    takeDrawList(scene);
+    return layers_.covered;
+}
+
+void UiRenderer::drawOrHook(const UiDrawItem& item) {
+    if (itemHook_ && itemHook_(item)) return;
+    drawItem(item);
 }
 
 void UiRenderer::drawItem(const UiDrawItem& item) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -33,10 +35,12 @@ public:
     // The scene's draw list in two layers. The crosshair marks the world rather than being part
     // of the interface: it draws right above the world, beneath every panel, button and text,
     // and not at all while a panel covers the whole screen (the loading screen, the backdrop of
-    // a dialog, a countdown sheet), which is when there is no play to aim in. Indices into
-    // `items`, each layer in drawing order.
+    // a dialog, a countdown sheet), which is when there is no play to aim in. The pain flash of
+    // a hit covers nothing: play goes on through it. Indices into `items`, each layer in drawing
+    // order.
     struct Layers {
         std::vector<std::size_t> worldMarks, interface;
+        bool covered = false;  // a panel covers the whole screen: there is no play to aim in
     };
     static Layers layers(const std::vector<UiDrawItem>& items, int widthPx, int heightPx);
     // The crosshair layer: drawn before the screen effects and the interface; the client leaves
@@ -45,6 +49,15 @@ public:
     // Every other image and text of the scene's active canvases, in their drawing order.
     void drawCanvases(Scene& scene);
     void flush();
+
+    // True while a panel of the scene covers the whole screen this frame (see layers()).
+    bool playCovered(Scene& scene);
+    // Called for every item of both layers before it is drawn; true when the hook drew the item
+    // its own way (the desktop HUD's crosshair and ammunition), false to draw it as the scene
+    // says. The hook may draw the item itself first with drawItem.
+    using ItemHook = std::function<bool(const UiDrawItem& item)>;
+    void setItemHook(ItemHook hook) { itemHook_ = std::move(hook); }
+    void drawItem(const UiDrawItem& item);
 
     // Screen pixels from the bottom-left corner.
     void rectPx(float x, float y, float w, float h, const Color& c);
@@ -55,12 +68,20 @@ public:
     void textPx(float x, float y, float sizePx, std::string_view s, const Color& c);
     void textInRect(const Rect& r, float sizePx, std::string_view s, TextAlignment align, const Color& c);
     float textWidthPx(std::string_view s, float sizePx) const;
+    // Any four corners, counter-clockwise, in one colour; a line is such a quad `width` wide.
+    void quadPx(glm::vec2 a, glm::vec2 b, glm::vec2 c, glm::vec2 d, const Color& colour);
+    void linePx(glm::vec2 from, glm::vec2 to, float width, const Color& colour);
+    // An image made in code (RGBA rows, top row first), drawn by name like a content sprite and
+    // taking the place of one of that name.
+    void addSprite(const std::string& name, int width, int height, const std::vector<std::uint8_t>& rgba);
 
     void rect(float x, float y, float w, float h, const Color& c) override;
     void text(float x, float y, float size, std::string_view s, const Color& c) override;
 
     // Screen pixels per reference pixel for the current window.
     float scale() const { return scale_; }
+    int widthPx() const { return width_; }
+    int heightPx() const { return height_; }
     const GlyphAtlas& atlas() const { return atlas_; }
 
 private:
@@ -77,7 +98,7 @@ private:
         std::size_t first;
     };
     void takeDrawList(Scene& scene);
-    void drawItem(const UiDrawItem& item);
+    void drawOrHook(const UiDrawItem& item);
     void quad(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1, const Color& c);
     void useTexture(GLuint texture, bool rgba);
     const Sprite& sprite(const std::string& name);
@@ -87,6 +108,7 @@ private:
     Log* log_ = nullptr;
     std::unordered_map<std::string, Sprite> sprites_;
     std::vector<Segment> segments_;
+    ItemHook itemHook_;
     // This frame's draw list, taken by the first of drawWorldMarks and drawCanvases after begin.
     std::vector<UiDrawItem> items_;
     Layers layers_;

@@ -364,6 +364,16 @@ const std::vector<BrokenCase>& brokenCases() {
              std::ofstream(dir / "input.json") << R"({"buttons": [{"name": "Reload", "keys": ["r"]}]})";
          },
          missingButtonLines()},
+        {"a subtitle for a sound there is not",
+         [](const fs::path& dir) {
+             std::ofstream(dir / "subtitles.json") << R"({"lines": {"Nobody": {"speaker": "Robber", "text": "Hey!"}}})";
+         },
+         {"subtitles.json: lines.\"Nobody\": no sound sounds/Nobody.wav for this line"}},
+        {"a subtitle with no words",
+         [](const fs::path& dir) {
+             std::ofstream(dir / "subtitles.json") << R"({"lines": {"Nobody": {"speaker": "Robber"}}})";
+         },
+         {"subtitles.json: lines.\"Nobody\".text: the line is empty"}},
         {"no main menu",
          [](const fs::path& dir) { fs::remove(dir / "scenes" / "MainMenu.json"); },
          {"scenes/MainMenu.json: missing (the game loads this scene by name)"}},
