@@ -5,12 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
-#include <system_error>
 
+#include "client/ConfigFile.h"
 #include "platform/engine/ContentFile.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Log.h"
@@ -94,17 +91,7 @@ const ActionDef* Bindings::findAction(std::string_view name) {
     return nullptr;
 }
 
-std::filesystem::path Bindings::defaultFile() {
-    std::filesystem::path dir;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        dir = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && *home) {
-        dir = std::filesystem::path(home) / ".config";
-    } else {
-        dir = ".config";
-    }
-    return dir / "strongroom" / "bindings.json";
-}
+std::filesystem::path Bindings::defaultFile() { return configFolder() / "bindings.json"; }
 
 bool Bindings::isControllerKey(std::string_view key) { return key.rfind("joystick", 0) == 0; }
 
@@ -275,52 +262,26 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
             return false;
         }
     }
+    // Invert Y is a setting of the settings file, not of this one: the table leaves it alone.
+    next.invertY_ = invertY_;
     *this = std::move(next);
     return true;
 }
 
-namespace {
-// What stands at the file's place when it is no plain file, or null.
-const char* notAFile(std::filesystem::file_type type) {
-    switch (type) {
-        case std::filesystem::file_type::regular: return nullptr;
-        case std::filesystem::file_type::directory: return "a folder";
-        case std::filesystem::file_type::fifo: return "a named pipe";
-        case std::filesystem::file_type::socket: return "a socket";
-        case std::filesystem::file_type::block:
-        case std::filesystem::file_type::character: return "a device";
-        default: return "something other than a file";
-    }
-}
-}  // namespace
-
 bool Bindings::load(const std::filesystem::path& file, Log& log) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(file, ec);
-    if (!std::filesystem::exists(status)) return true;
-    std::string error;
-    // Never opened unless it is a plain file: opening a named pipe waits for a writer that never
-    // comes, and a device may never end.
-    if (const char* kind = notAFile(status.type())) {
-        error = file.string() + ": " + kind + ", not a file of bindings";
-    } else {
-        std::ifstream in(file, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (in && fromJson(text.str(), file.string(), error)) return true;
-        if (error.empty()) error = file.string() + ": could not be read";
+    std::string text, error;
+    switch (readConfigFile(file, "a file of bindings", text, error)) {
+        case ConfigRead::Missing: return true;
+        case ConfigRead::Read:
+            if (fromJson(text, file.string(), error)) return true;
+            break;
+        case ConfigRead::Unreadable: break;
     }
     resetToDefaults();
-    // Set aside, never overwritten: the player may want to mend it by hand.
-    std::filesystem::path aside;
-    for (int n = 1;; ++n) {
-        aside = file;
-        aside += ".damaged-" + std::to_string(n);
-        if (!std::filesystem::exists(aside, ec)) break;
-    }
-    std::filesystem::rename(file, aside, ec);
-    if (ec) {
-        log.error(error + "; using the default bindings (could not set the file aside: " + ec.message() + ")");
+    std::string why;
+    const std::filesystem::path aside = setConfigFileAside(file, why);
+    if (aside.empty()) {
+        log.error(error + "; using the default bindings (could not set the file aside: " + why + ")");
     } else {
         log.error(error + "; using the default bindings, the file is kept as " + aside.string());
     }
@@ -328,25 +289,10 @@ bool Bindings::load(const std::filesystem::path& file, Log& log) {
 }
 
 bool Bindings::save(const std::filesystem::path& file, Log& log) const {
-    std::error_code ec;
-    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
-    // Written beside and moved over, so a crash mid-write never leaves half a file.
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << toJson();
-        if (!out) {
-            log.error(file.string() + ": could not write the bindings");
-            return false;
-        }
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        log.error(file.string() + ": could not write the bindings (" + ec.message() + ")");
-        return false;
-    }
-    return true;
+    std::string error;
+    if (writeConfigFile(file, toJson(), "the bindings", error)) return true;
+    log.error(error);
+    return false;
 }
 
 }  // namespace sr::client

@@ -66,6 +66,13 @@ public:
     float mouseSensitivity() const { return sensitivity_; }
     void setMouseSensitivity(float s);
 
+    // Looking up and down the other way round, for the mouse and the pad's right stick alike.
+    // The settings file keeps it; the table is where the look axes are turned into the game's.
+    bool invertY() const { return invertY_; }
+    void setInvertY(bool on) { invertY_ = on; }
+    // How far up the view turns for `up` of the device's own upward movement.
+    float lookUp(float up) const { return invertY_ ? -up : up; }
+
     // A missing file leaves the defaults. A damaged one (bad JSON, unknown action or key, wrong
     // types) is set aside as FILE.damaged-N, the error logged naming the file and the place, and
     // the defaults are used.
@@ -79,6 +86,7 @@ public:
 private:
     std::vector<std::vector<std::string>> keys_;  // parallel to actions()
     float sensitivity_ = 1.0f;
+    bool invertY_ = false;
 };
 
 }  // namespace sr::client

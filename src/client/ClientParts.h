@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <memory>
 
 #include "client/Painter.h"
@@ -35,16 +36,37 @@ public:
     ClientAudio& operator=(const ClientAudio&) = delete;
     bool open();
     void close();
+    // The player's master volume, 0 to 1, over everything the game plays; heard at once.
+    void setMasterVolume(float volume);
 
 private:
     struct State;
     std::unique_ptr<State> state_;
 };
 
-// Bindings, sensitivity and display settings, drawn over the game.
+class Renderer;
+class Window;
+struct ClientSettings;
+
+// What the settings screen sets besides the bindings. Each may be left out (tests): the screen
+// then keeps the settings itself and changes only the game and the file.
+struct SettingsTargets {
+    ClientSettings* settings = nullptr;
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
+    ClientAudio* audio = nullptr;
+    std::filesystem::path file;  // empty: settings.json in the config folder
+};
+
+// The one Settings screen: video, controls (sensitivity, invert Y, the keys and pad buttons of
+// every action), audio and game, drawn over the game and driven by mouse, keyboard or pad. Every
+// change is applied and saved at once.
 class SettingsScreen {
 public:
-    SettingsScreen(Engine& engine, ClientInput& input);
+    enum class Section { Video, Controls, Audio, Game };
+    static constexpr int kSections = 4;
+
+    SettingsScreen(Engine& engine, ClientInput& input, SettingsTargets targets = {});
     ~SettingsScreen();
     SettingsScreen(const SettingsScreen&) = delete;
     SettingsScreen& operator=(const SettingsScreen&) = delete;
@@ -53,6 +75,14 @@ public:
     void draw(Painter& painter);
     bool open() const;
     void toggle();
+    Section section() const;
+    void showSection(Section section);
+    // After each step of the engine: opens the screen when the scene asked for it (a button, or
+    // the scene's own settings dialog coming up, which the screen stands in for).
+    void afterStep();
+    // F11: between the window and the fullscreen kind last chosen (borderless at first), saved.
+    void toggleFullscreen();
+    const ClientSettings& settings() const;
 
 private:
     struct State;

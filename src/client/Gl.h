@@ -57,7 +57,17 @@ namespace sr::client::gl {
     X(PFNGLUNIFORM2FPROC, glUniform2f)                             \
     X(PFNGLUNIFORM3FPROC, glUniform3f)                             \
     X(PFNGLUNIFORM4FPROC, glUniform4f)                             \
-    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)
+    X(PFNGLUNIFORMMATRIX4FVPROC, glUniformMatrix4fv)               \
+    X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                 \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)           \
+    X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                 \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, glFramebufferRenderbuffer) \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, glCheckFramebufferStatus)   \
+    X(PFNGLBLITFRAMEBUFFERPROC, glBlitFramebuffer)                 \
+    X(PFNGLGENRENDERBUFFERSPROC, glGenRenderbuffers)               \
+    X(PFNGLDELETERENDERBUFFERSPROC, glDeleteRenderbuffers)         \
+    X(PFNGLBINDRENDERBUFFERPROC, glBindRenderbuffer)               \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, glRenderbufferStorage)
 
 #define SR_GL_DECLARE(type, name) extern type name;
 SR_GL_FUNCTIONS(SR_GL_DECLARE)

@@ -2,6 +2,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "client/Meshes.h"
@@ -19,6 +22,7 @@ constexpr float kFogDensity = 0.012f;
 }  // namespace
 
 Renderer::~Renderer() {
+    freeTarget();
     if (program_) glDeleteProgram(program_);
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
@@ -89,7 +93,69 @@ void Renderer::drawMesh(const MeshRenderer& m, const glm::mat4& world) {
     }
 }
 
+float Renderer::viewFieldOfView(float cameraFov, float playerFov) {
+    const float half = std::tan(glm::radians(cameraFov) * 0.5f) * std::tan(glm::radians(playerFov) * 0.5f) /
+                       std::tan(glm::radians(kGameFieldOfView) * 0.5f);
+    return glm::degrees(2.0f * std::atan(half));
+}
+
+void Renderer::setRenderScale(float scale) {
+    renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
+}
+
+void Renderer::freeTarget() {
+    if (targetFbo_) glDeleteFramebuffers(1, &targetFbo_);
+    if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+    if (targetDepth_) glDeleteRenderbuffers(1, &targetDepth_);
+    targetFbo_ = targetColor_ = targetDepth_ = 0;
+    targetWidth_ = targetHeight_ = 0;
+}
+
+bool Renderer::useTarget(int widthPx, int heightPx) {
+    if (!targetFbo_ || widthPx != targetWidth_ || heightPx != targetHeight_) {
+        freeTarget();
+        glGenFramebuffers(1, &targetFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+        glGenRenderbuffers(1, &targetColor_);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, widthPx, heightPx);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+        glGenRenderbuffers(1, &targetDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, targetDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, widthPx, heightPx);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, targetDepth_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            // A driver that cannot draw off screen at this size draws the world at full size.
+            freeTarget();
+            return false;
+        }
+        targetWidth_ = widthPx;
+        targetHeight_ = heightPx;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    return true;
+}
+
 void Renderer::drawScene(Scene& scene, int widthPx, int heightPx) {
+    const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * renderScale_)));
+    const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * renderScale_)));
+    if ((w == widthPx && h == heightPx) || !useTarget(w, h)) {
+        drawWorld(scene, widthPx, heightPx);
+        return;
+    }
+    drawWorld(scene, w, h);
+    // Scaled up into the window with smoothing; what the client draws next goes on top at full size.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, widthPx, heightPx, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, widthPx, heightPx);
+}
+
+void Renderer::drawWorld(Scene& scene, int widthPx, int heightPx) {
     const Color ambient = scene.service<RenderSettings>().ambientLight();
     const Color fog{ambient.r * 0.6f + 0.05f, ambient.g * 0.6f + 0.05f, ambient.b * 0.6f + 0.07f, 1};
     glViewport(0, 0, widthPx, heightPx);
@@ -113,7 +179,12 @@ void Renderer::drawScene(Scene& scene, int widthPx, int heightPx) {
     lightDir = glm::normalize(lightDir);
 
     const glm::mat4 view = cam->worldToCameraMatrix();
-    const glm::mat4 viewProjection = cam->projectionMatrix() * view;
+    // The camera's own projection, widened (or narrowed) to the player's field of view.
+    glm::mat4 projection = cam->projectionMatrix();
+    const float widen = std::tan(glm::radians(fieldOfView_) * 0.5f) / std::tan(glm::radians(kGameFieldOfView) * 0.5f);
+    projection[0][0] /= widen;
+    projection[1][1] /= widen;
+    const glm::mat4 viewProjection = projection * view;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -19,9 +19,25 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
+    // The game's cameras are made for this vertical field of view.
+    static constexpr float kGameFieldOfView = 60;
+
     // Needs the GL context current. False with the reason in `error`.
     bool init(std::string& error);
     void drawScene(Scene& scene, int widthPx, int heightPx);
+
+    // The player's vertical field of view, in degrees. A camera at the game's own 60 is shown at
+    // it; a zoomed camera (a scope) narrows the player's view by the same measure.
+    void setFieldOfView(float degrees) { fieldOfView_ = degrees; }
+    float fieldOfView() const { return fieldOfView_; }
+    // What a camera of `cameraFov` degrees is drawn with when the player chose `playerFov`:
+    // the view widens by the ratio of the two half-angles' tangents. Anything placed on the
+    // screen over the world (a marker on a goal) projects with this, as the world does.
+    static float viewFieldOfView(float cameraFov, float playerFov);
+    // The share of the window's width and height the world is drawn at, 0.5 to 1, then scaled up
+    // to fill the window: fewer pixels to shade on a slow machine. The interface stays sharp.
+    void setRenderScale(float scale);
+    float renderScale() const { return renderScale_; }
 
 private:
     struct Shape {
@@ -30,12 +46,20 @@ private:
     };
     void drawMesh(const MeshRenderer& m, const glm::mat4& world);
     void drawShape(const Shape& s, const glm::mat4& model);
+    void drawWorld(Scene& scene, int widthPx, int heightPx);
+    // The off-screen target of a scaled render, made (again) when its size changes.
+    bool useTarget(int widthPx, int heightPx);
+    void freeTarget();
 
     GLuint program_ = 0, vao_ = 0, vbo_ = 0;
     GLint uModel_ = -1, uViewProjection_ = -1, uView_ = -1, uColor_ = -1, uLightDirection_ = -1, uLightColor_ = -1,
           uAmbient_ = -1, uFogColor_ = -1, uFogDensity_ = -1;
     Shape box_, sphere_, cylinder_, quad_;
     std::vector<const MeshRenderer*> held_;  // kept between frames: no allocation once warm
+    float fieldOfView_ = kGameFieldOfView;
+    float renderScale_ = 1;
+    GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
+    int targetWidth_ = 0, targetHeight_ = 0;
 };
 
 }  // namespace sr::client

@@ -1,7 +1,9 @@
 #include "client/Window.h"
 
 #include <SDL_image.h>
+
 #include <SDL_ttf.h>
+#include <algorithm>
 
 #include "client/Gl.h"
 
@@ -105,6 +107,75 @@ void Window::swap() { SDL_GL_SwapWindow(window_); }
 void Window::setFullscreen(bool on) {
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) fullscreen_ = on;
     readSize();
+}
+
+void Window::setDisplayMode(ClientSettings::DisplayMode mode, Resolution size) {
+    using Mode = ClientSettings::DisplayMode;
+    const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+    switch (mode) {
+        case Mode::Windowed: {
+            if (SDL_SetWindowFullscreen(window_, 0) == 0) fullscreen_ = false;
+            // A window larger than the desktop would hang off its edges; keep it inside.
+            SDL_Rect usable{0, 0, size.width, size.height};
+            SDL_GetDisplayUsableBounds(display, &usable);
+            const int w = std::clamp(size.width, 1, std::max(1, usable.w));
+            const int h = std::clamp(size.height, 1, std::max(1, usable.h));
+            int oldW = 0, oldH = 0;
+            SDL_GetWindowSize(window_, &oldW, &oldH);
+            if (w != oldW || h != oldH) {
+                SDL_SetWindowSize(window_, w, h);
+                SDL_SetWindowPosition(window_,
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                                      SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+            }
+            break;
+        }
+        case Mode::Fullscreen: {
+            SDL_DisplayMode want{}, closest{};
+            want.w = size.width;
+            want.h = size.height;
+            if (SDL_GetClosestDisplayMode(display, &want, &closest)) SDL_SetWindowDisplayMode(window_, &closest);
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN) == 0) fullscreen_ = true;
+            break;
+        }
+        case Mode::Borderless:
+            if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) fullscreen_ = true;
+            break;
+    }
+    readSize();
+}
+
+void Window::setVsync(bool on) { SDL_GL_SetSwapInterval(on ? 1 : 0); }
+
+std::vector<Resolution> Window::resolutions() const {
+    static constexpr Resolution kUsual[] = {{800, 450},
+                                            {960, 540},
+                                            {1024, 576},
+                                            {1280, 720},
+                                            {1366, 768},
+                                            {1600, 900},
+                                            {1920, 1080},
+                                            {2560, 1440},
+                                            {3840, 2160}};
+    const int display = window_ ? std::max(0, SDL_GetWindowDisplayIndex(window_)) : 0;
+    std::vector<Resolution> out;
+    SDL_DisplayMode desktop{};
+    const bool haveDesktop = SDL_GetDesktopDisplayMode(display, &desktop) == 0;
+    for (const Resolution& r : kUsual) {
+        if (!haveDesktop || (r.width <= desktop.w && r.height <= desktop.h)) out.push_back(r);
+    }
+    for (int i = 0, n = SDL_GetNumDisplayModes(display); i < n; ++i) {
+        SDL_DisplayMode m{};
+        if (SDL_GetDisplayMode(display, i, &m) == 0 && m.w >= ClientSettings::kMinWidth &&
+            m.h >= ClientSettings::kMinHeight) {
+            out.push_back({m.w, m.h});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Resolution& a, const Resolution& b) {
+        return a.width != b.width ? a.width < b.width : a.height < b.height;
+    });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 }  // namespace sr::client

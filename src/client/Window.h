@@ -3,11 +3,20 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
+
+#include "client/ClientSettings.h"
 
 namespace sr::client {
 
-// The desktop window with its GL 3.3 core context: resizable, F11 fullscreen, vsync, the
-// game's title and icon.
+// A size the window or the screen can take, in pixels.
+struct Resolution {
+    int width = 0, height = 0;
+    bool operator==(const Resolution&) const = default;
+};
+
+// The desktop window with its GL 3.3 core context: resizable, windowed, fullscreen or borderless
+// (F11 toggles), vsync, the game's title and icon.
 class Window {
 public:
     Window() = default;
@@ -21,6 +30,13 @@ public:
     void swap();
     void setFullscreen(bool on);
     bool fullscreen() const { return fullscreen_; }
+    // Windowed at `size` (kept inside the desktop), fullscreen in the display mode nearest to
+    // `size`, or borderless over the whole desktop at the desktop's own size.
+    void setDisplayMode(ClientSettings::DisplayMode mode, Resolution size);
+    void setVsync(bool on);
+    // The sizes to offer: the display's own modes and the usual window sizes that fit on it,
+    // smallest first, each once.
+    std::vector<Resolution> resolutions() const;
     bool focused() const { return focused_; }
     int widthPx() const { return width_; }
     int heightPx() const { return height_; }
