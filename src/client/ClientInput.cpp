@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 
+#include "client/FocusRules.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/UiSystem.h"
 
@@ -16,6 +18,8 @@ namespace {
 // near one value does not chatter.
 constexpr float kTriggerFire = 0.5f;
 constexpr float kTriggerRelease = 0.3f;
+// A stick or trigger pushed this far is the player taking up the pad, not a stick at rest.
+constexpr float kPadInUse = 0.5f;
 
 std::mutex& tableMutex() {
     static std::mutex m;
@@ -111,6 +115,10 @@ std::string mouseButtonName(Uint8 sdlButton) {
 InputRouter::InputRouter(Engine& engine, std::filesystem::path bindingsFile)
     : engine_(engine), file_(std::move(bindingsFile)) {
     bindings_.load(file_, engine_.log());
+    // Fingers arrive as fingers, each its own pointer, and not also as a mouse SDL makes up from
+    // the first of them.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    engine_.input().setTouchIsInput(false);
 }
 
 InputRouter::~InputRouter() {
@@ -152,6 +160,8 @@ bool InputRouter::capturesOnClick(const glm::vec2& p) {
 }
 
 void InputRouter::setCaptured(bool captured) {
+    // Whoever takes or frees the mouse now decides; an earlier wish to take it back is done.
+    recapture_ = Recapture::None;
     if (captured == captured_) return;
     captured_ = captured;
     if (touching_) {
@@ -176,6 +186,9 @@ void InputRouter::releaseAll() {
         pointerUi().pointerUp(in.pointerPosition(), 0);
         touching_ = false;
     }
+    for (const auto& [sdlId, id] : fingers_) pointerUi().pointerUp(in.pointerPosition(), id);
+    fingers_.clear();
+    recapture_ = Recapture::None;
     for (const char* axis : {"left stick x",
                              "left stick y",
                              "right stick x",
@@ -221,12 +234,19 @@ void InputRouter::onEvent(const SDL_Event& e) {
                 if (down) setCaptured(!captured_);
                 return;
             }
-            if (k == SDLK_ESCAPE && down) setCaptured(false);
+            if (k == SDLK_ESCAPE && down && captured_) {
+                // Escape pauses and the pointer comes out for the pause's buttons; once that
+                // dialog is over, the mouse looks again by itself.
+                const bool mission = missionHud() != nullptr;
+                setCaptured(false);
+                if (mission) recapture_ = Recapture::AfterDialog;
+            }
             const std::string name = keyName(k);
             if (!name.empty()) key(name, down);
             return;
         }
         case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // a finger, heard as a finger
             if (captured_) {
                 lookX_ += static_cast<float>(e.motion.xrel);
                 lookY_ -= static_cast<float>(e.motion.yrel);
@@ -240,6 +260,7 @@ void InputRouter::onEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            if (e.button.which == SDL_TOUCH_MOUSEID) return;
             if (e.button.button == SDL_BUTTON_LEFT && !down && swallowLeftUp_) {
                 // The release of the click that took the mouse.
                 swallowLeftUp_ = false;
@@ -269,6 +290,7 @@ void InputRouter::onEvent(const SDL_Event& e) {
             return;
         }
         case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) return;
             const float y = static_cast<float>(e.wheel.y);
             wheel_ += e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -y : y;
             return;
@@ -300,6 +322,9 @@ void InputRouter::onEvent(const SDL_Event& e) {
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: controllerButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN); return;
         case SDL_CONTROLLERAXISMOTION: controllerAxis(e.caxis.axis, e.caxis.value); return;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: finger(e.tfinger, e.type); return;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 releaseAll();
@@ -428,7 +453,7 @@ void InputRouter::controllerAxis(Uint8 axis, Sint16 value) {
         case SDL_CONTROLLER_AXIS_LEFTX: in.setAxis("left stick x", v); break;
         case SDL_CONTROLLER_AXIS_LEFTY: in.setAxis("left stick y", -v); break;
         case SDL_CONTROLLER_AXIS_RIGHTX: in.setAxis("right stick x", v); break;
-        case SDL_CONTROLLER_AXIS_RIGHTY: in.setAxis("right stick y", -v); break;
+        case SDL_CONTROLLER_AXIS_RIGHTY: in.setAxis("right stick y", bindings_.lookUp(-v)); break;
         case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setAxis("left trigger", v); break;
         case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
             in.setAxis("right trigger", v);
@@ -443,15 +468,87 @@ void InputRouter::controllerAxis(Uint8 axis, Sint16 value) {
     }
 }
 
+void InputRouter::noteDevice(const SDL_Event& e) {
+    std::optional<Device> used;
+    switch (e.type) {
+        case SDL_KEYDOWN:
+            if (!e.key.repeat) used = Device::Keyboard;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID) used = Device::Mouse;
+            break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) used = Device::Mouse;
+            break;
+        case SDL_MOUSEMOTION:
+            // A window that opens under the pointer hears where it is, without a move.
+            if (e.motion.which != SDL_TOUCH_MOUSEID && (e.motion.xrel != 0 || e.motion.yrel != 0)) {
+                used = Device::Mouse;
+            }
+            break;
+        case SDL_CONTROLLERBUTTONDOWN: used = Device::Pad; break;
+        case SDL_CONTROLLERAXISMOTION:
+            if (std::abs(stick(e.caxis.value)) > kPadInUse) used = Device::Pad;
+            break;
+        case SDL_FINGERDOWN: used = Device::Touch; break;
+        default: break;
+    }
+    if (!used) return;
+    lastDevice_ = *used;
+    engine_.input().setTouchIsInput(lastDevice_ == Device::Touch);
+}
+
+void InputRouter::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+    const Screen& screen = engine_.service<Screen>();
+    // SDL gives the finger as a fraction of the window from its top-left corner.
+    const glm::vec2 p{f.x * static_cast<float>(screen.width()), (1.0f - f.y) * static_cast<float>(screen.height())};
+    auto it =
+        std::find_if(fingers_.begin(), fingers_.end(), [&](const auto& held) { return held.first == f.fingerId; });
+    if (type == SDL_FINGERDOWN) {
+        if (it != fingers_.end()) return;
+        int id = 1;
+        while (std::any_of(fingers_.begin(), fingers_.end(), [&](const auto& held) { return held.second == id; })) ++id;
+        fingers_.emplace_back(f.fingerId, id);
+        pointerUi().pointerDown(p, id);
+    } else if (it != fingers_.end()) {
+        const int id = it->second;
+        if (type == SDL_FINGERMOTION) {
+            pointerUi().pointerMove(p, id);
+        } else {
+            fingers_.erase(it);
+            pointerUi().pointerUp(p, id);
+        }
+    }
+}
+
+void InputRouter::captureWhenPlaying() {
+    if (missionHud() && !captured_) recapture_ = Recapture::WhenPlaying;
+}
+
+bool InputRouter::playing() {
+    if (engine_.time().timeScale() == 0) return false;
+    const Screen& screen = engine_.service<Screen>();
+    return !screenCovered(pointerUi().drawList(), screen.width(), screen.height());
+}
+
 void InputRouter::beginFrame() {
     // A paused game, a dialog that freezes time or a scene with no mission wants the pointer
     // back for its buttons.
     if (captured_ && (engine_.time().timeScale() == 0 || !missionHud())) setCaptured(false);
+    if (recapture_ != Recapture::None) {
+        if (!missionHud()) {
+            recapture_ = Recapture::None;
+        } else if (recapture_ == Recapture::AfterDialog) {
+            if (!playing()) recapture_ = Recapture::WhenPlaying;
+        } else if (playing()) {
+            setCaptured(true);
+        }
+    }
     // Mouse motion is a per-frame amount: this frame's movement, 0 when the mouse rested.
     Input& in = engine_.input();
     const float s = bindings_.mouseSensitivity();
     in.setAxis("mouse x", lookX_ * s);
-    in.setAxis("mouse y", lookY_ * s);
+    in.setAxis("mouse y", bindings_.lookUp(lookY_ * s));
     in.setAxis("mouse wheel", wheel_);
     lookX_ = lookY_ = wheel_ = 0;
 }

@@ -52,6 +52,22 @@ public:
     // Lets go of everything held (focus lost, a screen opened over the game).
     void releaseAll();
 
+    // The device the player used last, as its presses and moves tell. The touch screen's own
+    // controls show only while it is a finger (Input::touchIsInput); a desktop player starts on
+    // the keyboard, so they start hidden.
+    enum class Device { Keyboard, Mouse, Pad, Touch };
+    Device lastDevice() const { return lastDevice_; }
+    // Called with every event, before anything else may keep it.
+    void noteDevice(const SDL_Event& e);
+    // A scene with the mission's HUD, where the mouse looks.
+    bool inMission() { return missionHud() != nullptr; }
+    // The player answered a mission's dialog from the keys or the pad: the mouse is taken for
+    // looking once play goes on (no dialog, countdown or loading screen left over it), so the
+    // keyboard player never needs a click to look again.
+    void captureWhenPlaying();
+    // A key pressed or let go as the keyboard would (a pad button that stands in for Escape).
+    void pressKey(const std::string& name, bool down) { key(name, down); }
+
 private:
     UiSystem& pointerUi();
     // The mission's HUD component when the scene is a mission (mouse look makes sense), else
@@ -64,6 +80,8 @@ private:
     void callOps(const ActionDef& a, const std::vector<std::string>& ops);
     void controllerButton(Uint8 button, bool down);
     void controllerAxis(Uint8 axis, Sint16 value);
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    bool playing();
     glm::vec2 screenPoint(Uint32 windowId, int x, int y) const;
 
     Engine& engine_;
@@ -80,6 +98,13 @@ private:
     bool captured_ = false;
     bool touching_ = false;
     bool swallowLeftUp_ = false;
+    Device lastDevice_ = Device::Keyboard;
+    // Escape let the mouse go in a mission: it comes back once the dialog that Escape opened has
+    // come and gone. Answering a dialog from the keys skips straight to waiting for play.
+    enum class Recapture { None, AfterDialog, WhenPlaying };
+    Recapture recapture_ = Recapture::None;
+    // Fingers of the touch screen by SDL's id; their UI finger ids start at 1 (0 is the mouse).
+    std::vector<std::pair<SDL_FingerID, int>> fingers_;
     Ref<Component> hud_;
     float lookX_ = 0, lookY_ = 0, wheel_ = 0;
 };

@@ -441,6 +441,7 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     SettingsScreen settings(engine, *input);
     press(SDLK_F1);
     ASSERT_TRUE(settings.open());
+    settings.showSection(SettingsScreen::Section::Controls);
 
     int reload = 0;
     while (Bindings::actions()[static_cast<std::size_t>(reload)].name != "Reload") ++reload;
@@ -470,11 +471,11 @@ TEST_F(ClientInputTest, SettingsRebindsByClickThenKeyAndSavesIt) {
     TextPainter after;
     settings.draw(after);
     EXPECT_TRUE(after.has("Reload"));
-    EXPECT_TRUE(after.has("y, joystick button 3"));
+    EXPECT_TRUE(after.has("y"));
+    EXPECT_TRUE(after.has("joystick button 3"));
 
     // Sensitivity steps, then Back closes; game keys work again.
-    const int n = static_cast<int>(Bindings::actions().size());
-    const auto plus = SettingsLayout::sensitivityPlus(n);
+    const auto plus = SettingsLayout::stepUp(SettingsLayout::kSensitivityRow);
     settings.onEvent(
         mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(plus.x + 5), static_cast<int>(720 - (plus.y + 5))));
     EXPECT_NEAR(router().bindings().mouseSensitivity(), 1.1f, 1e-4);
@@ -573,6 +574,7 @@ TEST_F(ClientInputTest, SettingsAskBeforeTakingAnotherActionsKeyAndSwapOrCancel)
         SettingsScreen settings(engine, *input);
         settings.toggle();
         ASSERT_TRUE(settings.open());
+        settings.showSection(SettingsScreen::Section::Controls);
         settings.onEvent(at(SettingsLayout::actionRow(row)));
         EXPECT_TRUE(settings.onEvent(c.press));
 
@@ -619,6 +621,7 @@ TEST_F(ClientInputTest, SettingsEscapeCancelsARebindThenCloses) {
     SettingsScreen settings(engine, *input);
     settings.toggle();
     ASSERT_TRUE(settings.open());
+    settings.showSection(SettingsScreen::Section::Controls);
     const auto row = SettingsLayout::actionRow(0);
     settings.onEvent(
         mouseButton(SDL_BUTTON_LEFT, true, static_cast<int>(row.x + 5), static_cast<int>(720 - (row.y + 5))));
@@ -639,6 +642,62 @@ TEST_F(ClientInputTest, SavedBindingsAreReadAtStart) {
     press(SDLK_j);
     frame();
     EXPECT_TRUE(in().getButtonDown("Jump"));
+}
+
+TEST_F(ClientInputTest, AMouseEscapeLetGoLooksAgainOnceThePauseItOpenedIsOver) {
+    const auto errors = engine.loadSceneFromJson("Mission",
+                                                 nlohmann::json::parse(R"([
+        {"name": "Player", "components": [{"type": "InputControl"}]},
+        {"name": "HUD", "components": [{"type": "uiHandler"}]},
+        {"name": "UI", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+            {"name": "Pause", "active": false, "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Image", "color": [0, 0, 0, 0.7]}]}]}
+    ])"),
+                                                 "scenes/Mission.json");
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    frame();
+    GameObject& pause = *engine.scene().find("UI/Pause");
+    press(SDLK_TAB);
+    ASSERT_TRUE(router().captured());
+    press(SDLK_ESCAPE);
+    release(SDLK_ESCAPE);
+    EXPECT_FALSE(router().captured()) << "Escape lets the pointer out for the pause's buttons";
+    // The frame the game reads Escape in is still play: the mouse must not come back before
+    // the pause has even opened.
+    frame();
+    EXPECT_FALSE(router().captured());
+    pause.setActive(true);
+    frame();
+    frame();
+    EXPECT_FALSE(router().captured()) << "taken back while the pause is up";
+    pause.setActive(false);
+    frame();
+    EXPECT_TRUE(router().captured()) << "play goes on, the mouse looks again";
+
+    // A dialog the player answers from the keys: the mouse looks once it is gone, even if it
+    // was free before.
+    press(SDLK_TAB);
+    ASSERT_FALSE(router().captured());
+    pause.setActive(true);
+    frame();
+    router().captureWhenPlaying();
+    frame();
+    EXPECT_FALSE(router().captured());
+    pause.setActive(false);
+    frame();
+    EXPECT_TRUE(router().captured());
+
+    // The player's own choice wins: freed with Tab before play, it stays free.
+    press(SDLK_TAB);
+    pause.setActive(true);
+    frame();
+    router().captureWhenPlaying();
+    press(SDLK_TAB);
+    press(SDLK_TAB);
+    pause.setActive(false);
+    frame();
+    EXPECT_FALSE(router().captured());
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "app/App.h"
 #include "client/ClientParts.h"
 #include "client/EventRouting.h"
+#include "client/MenuFocus.h"
 #include "client/Overlays.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
@@ -59,7 +60,8 @@ protected:
             : engine(EngineConfig{STRONGROOM_CONTENT_DIR, std::nullopt, 1}),
               overlays(engine),
               input(engine),
-              settings(engine, input) {
+              settings(engine, input),
+              focus(engine, input) {
             engine.log().stderrLevel = LogLevel::Error;
             app::registerAll(engine.registry());
             game::registerGameRunValues(engine.runValues());
@@ -70,6 +72,8 @@ protected:
                 EXPECT_TRUE(current && current->set(Value(level), err)) << err;
                 scene = "gamePlay";
             }
+            // These tests are about the ads over the game: the network fills them.
+            services::setHouseAds(engine, true);
             const auto errors = engine.loadSceneNow(scene);
             EXPECT_TRUE(errors.empty()) << errors.front();
         }
@@ -77,10 +81,13 @@ protected:
         Overlays overlays;
         ClientInput input;
         SettingsScreen settings;
+        MenuFocus focus;
     };
 
     void start(int level) { parts = std::make_unique<Parts>(level); }
-    void send(const SDL_Event& e) { routeDeviceEvent(e, 1280, 720, parts->overlays, parts->settings, parts->input); }
+    void send(const SDL_Event& e) {
+        routeDeviceEvent(e, 1280, 720, parts->overlays, parts->settings, parts->focus, parts->input);
+    }
     void key(SDL_Keycode k, bool down) { send(keyEvent(k, down)); }
     void click(const Rect& r) {
         send(routedClick(r.center(), true));
@@ -128,17 +135,20 @@ TEST_F(EventRoutingTest, OneEscapeOnTheMainMenuOpensOneExitDialogWhichItsAnswerC
         EXPECT_EQ(exitDialogs(), 1u);
         EXPECT_EQ(interstitials(), adsBefore + 1) << "the exit ad's one interstitial";
         ASSERT_TRUE(device().exitDialogOpen());
-        ASSERT_TRUE(parts->overlays.closeButtonShown()) << "the ad's close button, 2 s after it opened";
+        ASSERT_TRUE(parts->overlays.interstitialOpen());
+        ASSERT_TRUE(parts->overlays.closeButtonShown());
 
-        // The ad lies over the dialog: the dialog hears nothing until it is closed.
+        // The ad lies over the dialog: the dialog hears nothing until it is closed, and the
+        // first Escape closes the ad, not the dialog.
         click(Overlays::exitNoRect());
+        EXPECT_TRUE(parts->overlays.interstitialOpen());
         key(SDLK_ESCAPE, true);
         key(SDLK_ESCAPE, false);
         run(0.1);
+        EXPECT_FALSE(parts->overlays.interstitialOpen());
         EXPECT_TRUE(device().exitDialogOpen());
         EXPECT_EQ(exitDialogs(), 1u);
-        click(Overlays::closeButtonRect());
-        EXPECT_FALSE(parts->overlays.interstitialOpen());
+        click(Overlays::closeButtonRect());  // where the ad's X was: nothing of the dialog's
         ASSERT_TRUE(device().exitDialogOpen());
 
         switch (answer) {
@@ -168,7 +178,6 @@ TEST_F(EventRoutingTest, TheEscapeAfterThePauseInterstitialReachesTheGame) {
     tap(SDLK_ESCAPE);
     ASSERT_TRUE(parts->overlays.modal());
     ASSERT_EQ(interstitials(), before + 1) << "the pause dialog's interstitial";
-    run(Overlays::kCloseButtonSeconds + 0.1);
     click(Overlays::closeButtonRect());
     ASSERT_FALSE(parts->overlays.modal());
 
