@@ -19,10 +19,12 @@
 #include "app/demo/DemoRegistration.h"
 #include "app/validate/Validator.h"
 #include "client/ClientMain.h"
+#include "client/HeadlessReplay.h"
 #include "game/GameRegistration.h"
 #include "platform/engine.h"
 #include "platform/kit.h"
 #include "platform/pathmover.h"
+#include "platform/services.h"
 #include "platform/touch.h"
 
 namespace sr::app {
@@ -43,7 +45,7 @@ struct Options {
     std::string dataDir;
     std::string trace;
     std::string script;
-    std::string content = STRONGROOM_CONTENT_DIR;
+    std::string content;
     bool validate = false;
     std::string autoplay;
     std::string screenshot;
@@ -52,7 +54,34 @@ struct Options {
     std::string inputTape;
     std::string recordInput;
     bool reportCamera = false;
+    bool houseAds = false;
 };
+
+// The content installed beside the binary (PREFIX/bin/strongroom reads PREFIX/share/strongroom/
+// content), so an installed copy never depends on the tree it was built in; a binary still in
+// its build folder has none there and reads the source tree's.
+std::string defaultContentDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 && std::string_view(argv0).find('/') != std::string_view::npos) {
+        exe = fs::weakly_canonical(fs::path(argv0), ec);
+    }
+    if (!ec && !exe.empty()) {
+        const fs::path installed = (exe.parent_path() / STRONGROOM_INSTALLED_CONTENT).lexically_normal();
+        if (fs::is_directory(installed / "scenes", ec)) return installed.string();
+    }
+    return STRONGROOM_CONTENT_DIR;
+}
+
+// The options a recorded tape's replay must be given too, for its head.
+std::string recordedWith(const Options& o, const std::string& defaultContent) {
+    std::string words = o.level >= 0 ? "--level " + std::to_string(o.level) : "--scene " + o.scene;
+    words += " --seed " + std::to_string(o.seed);
+    if (o.content != defaultContent) words += " --content " + o.content;
+    if (o.houseAds) words += " --house-ads";
+    return words;
+}
 
 std::filesystem::path defaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "strongroom";
@@ -115,12 +144,12 @@ bool haveDisplay() {
     return (x && *x) || (w && *w);
 }
 
-void printSummary(Engine& engine, const Options& o, long frames, std::ostream& out) {
+void printSummary(Engine& engine, const std::string& pace, long frames, std::ostream& out) {
     const auto warnings = engine.log().count(LogLevel::Warning);
     const auto errors = engine.log().count(LogLevel::Error);
     out << "Strongroom " << STRONGROOM_VERSION << " (headless)\n";
     out << "  scene       " << engine.scene().name() << "\n";
-    out << "  frames      " << frames << " at " << o.fps << " fps (" << engine.time().time() << " s of game time)\n";
+    out << "  frames      " << frames << " " << pace << " (" << engine.time().time() << " s of game time)\n";
     out << "  objects     " << engine.scene().objectCount() << "\n";
     out << "  log         " << engine.log().count(LogLevel::Info) + warnings + errors << " lines, " << warnings
         << " warnings, " << errors << " errors\n";
@@ -158,6 +187,8 @@ void registerAll(Registry& registry) {
 
 int run(int argc, char** argv) {
     Options o;
+    const std::string defaultContent = defaultContentDir(argc > 0 ? argv[0] : nullptr);
+    o.content = defaultContent;
     CLI::App cli{"Strongroom: clear the bank of armed robbers, mission by mission.", "strongroom"};
     cli.set_version_flag("--version", std::string("Strongroom ") + STRONGROOM_VERSION);
     cli.add_flag("--headless", o.headless, "No window and no sound device; steps the game at a fixed rate");
@@ -172,7 +203,9 @@ int run(int argc, char** argv) {
         ->check(nonEmpty("a folder"));
     cli.add_option("--trace", o.trace, "Write the event trace (JSON lines) to this file")->check(nonEmpty("a file"));
     cli.add_option("--script", o.script, "Run a scenario script")->check(CLI::ExistingFile);
-    cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")->check(CLI::ExistingDirectory);
+    cli.add_option("--content", o.content, "Content folder (scenes, templates, ...)")
+        ->check(CLI::ExistingDirectory)
+        ->capture_default_str();
     cli.add_flag("--verbose", o.verbose, "Show every log line on stderr, not only warnings and errors");
     cli.add_flag("--validate", o.validate, "Check the content folder and report every problem");
     cli.add_option(
@@ -189,12 +222,16 @@ int run(int argc, char** argv) {
     cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
     cli.add_option("--input-tape",
                    o.inputTape,
-                   "Open the window and play back this input tape (keys and mouse) at fixed steps")
+                   "Play back this input tape (keys, mouse, pad) at its frame times: in the window, or "
+                   "with --headless without one")
         ->check(CLI::ExistingFile);
     cli.add_option("--record-input",
                    o.recordInput,
-                   "In the window: write the keys and mouse of this session as an input tape")
+                   "Write this session's keys, mouse and pad, with its frame times, as an input tape")
         ->check(nonEmpty("a file"));
+    cli.add_flag("--house-ads",
+                 o.houseAds,
+                 "Let the simulated ad network fill interstitials and banners with house ads (default: no fill)");
     cli.add_flag("--report-camera",
                  o.reportCamera,
                  "In the window: print how far the camera moved and turned, on exit");
@@ -213,10 +250,20 @@ int run(int argc, char** argv) {
 
     if (o.validate) return validateContent(o.content, std::cout);
 
-    const bool mustOpenWindow = !o.screenshot.empty() || !o.inputTape.empty();
+    // Device input is what a tape holds; the bot and a script drive the game themselves (and
+    // replay from their seed alone).
+    const bool deviceInput = !o.inputTape.empty() || !o.recordInput.empty();
+    if (deviceInput && (!o.autoplay.empty() || !o.script.empty())) {
+        std::cerr << "strongroom: " << (o.inputTape.empty() ? "--record-input" : "--input-tape")
+                  << " is device input, which " << (o.autoplay.empty() ? "--script" : "--autoplay") << " has none of\n";
+        return 2;
+    }
+    const bool mustOpenWindow = !o.screenshot.empty() || (!o.inputTape.empty() && !o.headless);
     if (mustOpenWindow && !haveDisplay()) {
-        std::cerr << "strongroom: " << (o.screenshot.empty() ? "--input-tape" : "--screenshot")
-                  << " needs a display (run it under xvfb-run)\n";
+        std::cerr << "strongroom: "
+                  << (o.screenshot.empty() ? "--input-tape needs a display (run it under xvfb-run, or add --headless)"
+                                           : "--screenshot needs a display (run it under xvfb-run)")
+                  << "\n";
         return 2;
     }
     // The window when there is a display to open it on; the fixed-rate loop otherwise.
@@ -228,6 +275,7 @@ int run(int argc, char** argv) {
 
     Engine engine(EngineConfig{o.content, dataDir, o.seed});
     engine.log().stderrLevel = o.verbose ? LogLevel::Info : LogLevel::Warning;
+    services::setHouseAds(engine, o.houseAds);
     registerAll(engine.registry());
     game::registerGameRunValues(engine.runValues());
     if (!o.trace.empty()) {
@@ -271,14 +319,33 @@ int run(int argc, char** argv) {
         co.reportFrameTime = o.frameTime;
         co.inputTape = o.inputTape;
         co.recordInput = o.recordInput;
+        co.recordedWith = recordedWith(o, defaultContent);
+        co.houseAds = o.houseAds;
         co.reportCamera = o.reportCamera;
         return traceChecked(engine, client::runClient(engine, co));
+    }
+    std::ostringstream fps;
+    fps << "at " << o.fps << " fps";
+    if (deviceInput) {
+        // A tape's frames are its session's, at its frame times; a recording of a run without one
+        // is that run's.
+        client::ClientOptions co;
+        co.frames = o.frames >= 0 ? o.frames : (o.inputTape.empty() ? kDefaultHeadlessFrames : -1);
+        co.inputTape = o.inputTape;
+        co.recordInput = o.recordInput;
+        co.recordedWith = recordedWith(o, defaultContent);
+        co.houseAds = o.houseAds;
+        long ran = 0;
+        const int code = client::replayHeadless(engine, co, 1.0 / o.fps, ran);
+        if (code != 0) return traceChecked(engine, code);
+        printSummary(engine, o.inputTape.empty() ? fps.str() : "at the tape's frame times", ran, std::cout);
+        return traceChecked(engine, 0);
     }
     const long frames = o.frames >= 0 ? o.frames : kDefaultHeadlessFrames;
     long ran = 0;
     for (; ran < frames && !engine.quitRequested(); ++ran) engine.step(1.0 / o.fps);
     engine.scene().notifyApplicationQuit();
-    printSummary(engine, o, ran, std::cout);
+    printSummary(engine, fps.str(), ran, std::cout);
     return traceChecked(engine, 0);
 }
 

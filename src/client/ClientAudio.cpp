@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "client/AlsaErrors.h"
 #include "platform/engine/Audio.h"
 #include "platform/engine/Time.h"
 
@@ -79,6 +80,7 @@ struct ClientAudio::State {
     bool initedAudio = false;
     int rate = 0;
     double owed = 0;  // fractional frames carried between engine frames
+    float master = 1;
     std::vector<float> scratch;
     SampleQueue queue;
 
@@ -98,6 +100,9 @@ struct ClientAudio::State {
         // Grows to the longest frame once, then is reused.
         if (scratch.size() < floats) scratch.resize(floats);
         audio.render(scratch.data(), frames);
+        if (master < 1) {
+            for (std::size_t i = 0; i < floats; ++i) scratch[i] *= master;
+        }
         queue.push(scratch.data(), floats);
     }
 };
@@ -109,6 +114,8 @@ ClientAudio::~ClientAudio() { close(); }
 bool ClientAudio::open() {
     State& s = *state_;
     if (s.device) return true;
+    // Without a sound card ALSA would print a dozen lines of its own: one warning says it all.
+    keepAlsaErrorsOffStderr();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             s.engine.log().warning(std::string("sound: ") + SDL_GetError());
@@ -132,6 +139,7 @@ bool ClientAudio::open() {
             break;
         }
     }
+    logAlsaErrors(s.engine.log());
     if (!s.device) {
         s.engine.log().warning(std::string("sound: no device (") + SDL_GetError() + ")");
         if (s.initedAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -144,6 +152,10 @@ bool ClientAudio::open() {
     s.engine.service<AudioPump>().onEndOfFrame = [&s] { s.pump(); };
     SDL_PauseAudioDevice(s.device, 0);
     return true;
+}
+
+void ClientAudio::setMasterVolume(float volume) {
+    state_->master = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
 }
 
 void ClientAudio::close() {

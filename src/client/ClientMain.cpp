@@ -11,15 +11,19 @@
 #include <optional>
 
 #include "client/ClientParts.h"
+#include "client/ClientSettings.h"
+#include "client/DesktopHud.h"
 #include "client/EventRouting.h"
 #include "client/Gl.h"
 #include "client/InputTape.h"
+#include "client/MenuFocus.h"
 #include "client/OutsideWorld.h"
 #include "client/Overlays.h"
 #include "client/Renderer.h"
 #include "client/Screenshot.h"
 #include "client/UiRenderer.h"
 #include "client/Window.h"
+#include "platform/services/AdMediation.h"
 
 namespace sr::client {
 
@@ -28,7 +32,6 @@ namespace {
 // A real frame longer than this (a breakpoint, a dragged window) steps as this: the game slows
 // down instead of jumping.
 constexpr double kLongestFrameSeconds = 0.1;
-constexpr double kScreenshotStepSeconds = 1.0 / 60.0;
 
 // The client's own failures (no window, no GL) exit 3; bad option values exit 2.
 int fail(const std::string& what, int code = 3) {
@@ -89,9 +92,18 @@ int runClient(Engine& engine, const ClientOptions& options) {
     // option: exit 2 like any other, before a window opens.
     if (!options.inputTape.empty() && !tape.load(options.inputTape, error)) return fail(error, 2);
     InputRecorder recorder;
-    if (!options.recordInput.empty() && !recorder.open(options.recordInput, error)) return fail(error, 2);
+    if (!options.recordInput.empty() && !recorder.open(options.recordInput, options.recordedWith, error)) {
+        return fail(error, 2);
+    }
+    ClientSettings clientSettings = loadClientSettings(defaultSettingsFile(), engine.log());
     Window window;
-    if (!window.open(Application::kProductName, 1280, 720, /*vsync=*/!fixedStep, error)) return fail(error);
+    if (!window.open(Application::kProductName,
+                     clientSettings.width,
+                     clientSettings.height,
+                     /*vsync=*/!fixedStep && clientSettings.vsync,
+                     error)) {
+        return fail(error);
+    }
 
     Renderer renderer;
     UiRenderer ui;
@@ -100,14 +112,19 @@ int runClient(Engine& engine, const ClientOptions& options) {
 
     ClientInput input(engine);
     ClientAudio audio(engine);
-    SettingsScreen settings(engine, input);
+    SettingsScreen settings(engine, input, {&clientSettings, &window, &renderer, &audio, {}});
+    MenuFocus focus(engine, input);
+    DesktopHud hud(engine, clientSettings);
+    hud.init(ui);
+    ui.setItemHook([&](const UiDrawItem& item) { return hud.drawItem(item, ui); });
     // A machine without a sound device still plays, silently (the audio part logs why). A
     // screenshot run needs no sound at all; a replayed tape is played, sound and all.
     if (options.screenshot.empty()) (void)audio.open();
 
     engine.service<Screen>().setSize(window.widthPx(), window.heightPx());
     // Before the first frame: the scene's starts (the consent dialog's download) run in it.
-    connectOutsideWorld(engine, fixedStep);
+    // A recorded session must replay the same: it reaches no network either.
+    connectOutsideWorld(engine, fixedStep || recorder.isOpen());
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -120,26 +137,31 @@ int runClient(Engine& engine, const ClientOptions& options) {
         tape.pushDue(frame, SDL_GetWindowID(window.handle()));
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
-            recorder.record(frame, e);
+            recorder.record(e);
             if (e.type == SDL_QUIT) running = false;
             if (window.onEvent(e)) engine.service<Screen>().setSize(window.widthPx(), window.heightPx());
-            if (e.type == SDL_KEYDOWN && e.key.keysym.scancode == SDL_SCANCODE_F11 && !e.key.repeat) {
-                window.setFullscreen(!window.fullscreen());
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat) {
+                settings.toggleFullscreen();
                 continue;
             }
-            routeDeviceEvent(e, window.widthPx(), window.heightPx(), overlays, settings, input);
+            routeDeviceEvent(e, window.widthPx(), window.heightPx(), overlays, settings, focus, input);
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const Uint64 frameStart = now;
         double dt = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
         if (dt > kLongestFrameSeconds) dt = kLongestFrameSeconds;
-        if (fixedStep) dt = kScreenshotStepSeconds;
+        if (fixedStep) dt = tape.stepSeconds(frame);
 
+        // House ads come from --house-ads or the setting, at once when it changes.
+        services::setHouseAds(engine, options.houseAds || settings.settings().houseAds);
         // Losing focus pauses the game: nothing steps until the player comes back.
         if (window.focused() || fixedStep) {
             input.beginFrame();
             engine.step(dt);
+            recorder.stepped(dt, window.widthPx(), window.heightPx());
+            hud.update();
+            settings.afterStep();
         }
         if (frame == 0) firstPose = cameraPose(engine.scene());
 
@@ -148,9 +170,13 @@ int runClient(Engine& engine, const ClientOptions& options) {
         renderer.drawScene(engine.scene(), w, h);
         ui.begin(w, h);
         // Aiming is for play: no crosshair through the client's own screens.
-        if (!overlays.modal() && !settings.open()) ui.drawWorldMarks(engine.scene());
-        overlays.drawScreenEffects(engine.scene(), ui);
+        const bool play = !overlays.modal() && !settings.open();
+        if (play) ui.drawWorldMarks(engine.scene());
+        if (play) hud.drawWorldMarks(ui);
+        hud.drawScreenEffects(ui);
         ui.drawCanvases(engine.scene());
+        if (play) focus.draw(ui);
+        if (play) hud.drawOverInterface(ui);
         overlays.draw(ui);
         if (settings.open()) settings.draw(ui);
         ui.flush();

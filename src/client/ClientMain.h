@@ -14,11 +14,15 @@ struct ClientOptions {
     std::string screenshot;
     // Print the mean time of a drawn frame on exit.
     bool reportFrameTime = false;
-    // Keyboard and mouse events to play back (an input tape); like a screenshot run, the engine
-    // then steps at a fixed 1/60 s so the tape replays frame for frame.
+    // Device events to play back (an input tape); like a screenshot run, the engine then steps at
+    // fixed frame times (the tape's own, else 1/60 s) so the tape replays frame for frame.
     std::string inputTape;
-    // Where to write the events of this session as an input tape.
+    // Where to write the events of this session as an input tape, and the options that shaped the
+    // run, for the tape's head (a replay wants them too).
     std::string recordInput;
+    std::string recordedWith;
+    // --house-ads: the ad network fills its ads whatever the setting says.
+    bool houseAds = false;
     // Print where the camera started and ended and how far it turned, on exit.
     bool reportCamera = false;
 };

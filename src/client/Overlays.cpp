@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/kit.h"
 #include "platform/services.h"
@@ -10,41 +11,63 @@ namespace sr::client {
 
 namespace {
 
-constexpr Color kBackdrop{0, 0, 0, 0.75f};
-constexpr Color kPanel{0.12f, 0.13f, 0.16f, 1};
-constexpr Color kAccent{0.85f, 0.67f, 0.16f, 1};
-constexpr Color kButton{0.25f, 0.27f, 0.32f, 1};
+constexpr Color kOverlayBackdrop{0, 0, 0, 0.75f};
+constexpr Color kOverlayPanel{0.12f, 0.13f, 0.16f, 1};
+constexpr Color kOverlayAccent{0.85f, 0.67f, 0.16f, 1};
+constexpr Color kOverlayButton{0.25f, 0.27f, 0.32f, 1};
+constexpr Color kOverlayMuted{0.72f, 0.74f, 0.78f, 1};
 
-Rect rectOf(float x, float y, float w, float h) { return Rect{{x, y}, {x + w, y + h}}; }
+Rect overlayRect(float x, float y, float w, float h) { return Rect{{x, y}, {x + w, y + h}}; }
 
-void fill(UiRenderer& ui, const Rect& r, const Color& c) { ui.rect(r.min.x, r.min.y, r.size().x, r.size().y, c); }
+void overlayFill(UiRenderer& ui, const Rect& r, const Color& c) {
+    ui.rect(r.min.x, r.min.y, r.size().x, r.size().y, c);
+}
 
-void label(UiRenderer& ui, const Rect& r, float size, std::string_view s, const Color& c) {
+void overlayLabel(UiRenderer& ui, const Rect& r, float size, std::string_view s, const Color& c) {
     const float k = ui.scale();
     ui.textInRect(Rect{r.min * k, r.max * k}, size * k, s, TextAlignment::MiddleCenter, c);
+}
+
+// The X, with the key that does the same beneath it.
+void drawCloseButton(UiRenderer& ui) {
+    const Rect r = Overlays::closeButtonRect();
+    overlayFill(ui, r, kOverlayButton);
+    overlayLabel(ui, Rect{{r.min.x, r.min.y + 18}, r.max}, 36, "X", Color::white());
+    overlayLabel(ui, Rect{r.min, {r.max.x, r.min.y + 20}}, 16, "Esc", kOverlayMuted);
 }
 
 }  // namespace
 
 Overlays::Overlays(Engine& engine) : engine_(engine) {
-    seenInterstitials_ = engine_.service<services::AdMediation>().interstitialHistory().size();
+    seenInterstitials_ = engine_.service<services::AdMediation>().interstitialsShown();
 }
 
-Rect Overlays::closeButtonRect() { return rectOf(1130, 610, 80, 60); }
-Rect Overlays::exitYesRect() { return rectOf(470, 280, 150, 60); }
-Rect Overlays::exitNoRect() { return rectOf(660, 280, 150, 60); }
+Rect Overlays::closeButtonRect() { return overlayRect(1130, 610, 80, 60); }
+Rect Overlays::exitYesRect() { return overlayRect(470, 280, 150, 60); }
+Rect Overlays::exitNoRect() { return overlayRect(660, 280, 150, 60); }
 
+// An ad the player did not ask for never makes them wait: it can be closed from its first frame.
 bool Overlays::closeButtonShown() const {
-    return interstitialOpen_ && engine_.realTime() - interstitialSince_ >= kCloseButtonSeconds;
+    return interstitialOpen() || engine_.service<services::AdMediation>().rewardedPlaying();
 }
 
-void Overlays::notice() {
-    const auto& history = engine_.service<services::AdMediation>().interstitialHistory();
-    if (history.size() > seenInterstitials_) {
-        seenInterstitials_ = history.size();
+void Overlays::notice() const {
+    const int shown = engine_.service<services::AdMediation>().interstitialsShown();
+    if (shown > seenInterstitials_) {
+        seenInterstitials_ = shown;
         interstitialOpen_ = true;
-        interstitialSince_ = engine_.realTime();
     }
+}
+
+bool Overlays::closeTopAd() {
+    notice();
+    auto& ads = engine_.service<services::AdMediation>();
+    // The video lies over a still ad.
+    if (ads.rewardedPlaying()) {
+        ads.closeRewardedVideo();
+        return true;
+    }
+    return std::exchange(interstitialOpen_, false);
 }
 
 bool Overlays::modal() {
@@ -57,8 +80,8 @@ bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
     if (!modal()) return false;
     auto& device = engine_.service<services::DevicePlugin>();
     // The ad covers the dialog: only the dialog alone hears its buttons and Escape.
-    const bool dialogOnTop =
-        !interstitialOpen_ && !engine_.service<services::AdMediation>().rewardedPlaying() && device.exitDialogOpen();
+    const bool adOnTop = interstitialOpen_ || engine_.service<services::AdMediation>().rewardedPlaying();
+    const bool dialogOnTop = !adOnTop && device.exitDialogOpen();
     if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
         // Window pixels (top-left origin) to reference pixels (bottom-left origin).
         const float logScale = 0.5f * (std::log2(static_cast<float>(widthPx) / 1280.0f) +
@@ -70,15 +93,18 @@ bool Overlays::onEvent(const SDL_Event& e, int widthPx, int heightPx) {
         const float sy = wh > 0 ? static_cast<float>(heightPx) / static_cast<float>(wh) : 1.0f;
         const glm::vec2 p{static_cast<float>(e.button.x) * sx / k,
                           (static_cast<float>(heightPx) - static_cast<float>(e.button.y) * sy) / k};
-        if (interstitialOpen_) {
-            if (closeButtonShown() && closeButtonRect().contains(p)) interstitialOpen_ = false;
+        if (adOnTop) {
+            if (closeButtonRect().contains(p)) closeTopAd();
         } else if (dialogOnTop) {
             if (exitYesRect().contains(p)) device.answerExitDialog(true);
             if (exitNoRect().contains(p)) device.answerExitDialog(false);
         }
     }
-    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE && dialogOnTop) {
-        device.answerExitDialog(false);
+    const bool back = (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.sym == SDLK_ESCAPE) ||
+                      (e.type == SDL_CONTROLLERBUTTONDOWN && e.cbutton.button == SDL_CONTROLLER_BUTTON_B);
+    if (back && !closeTopAd() && dialogOnTop) device.answerExitDialog(false);
+    if (dialogOnTop && !back) {
+        if (const std::optional<bool> yes = exitKeys_.onEvent(e)) device.answerExitDialog(*yes);
     }
     // Presses and moves stay with the overlay while it is up; releases and window events go on.
     return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEMOTION || e.type == SDL_KEYDOWN ||
@@ -108,45 +134,50 @@ void Overlays::draw(UiRenderer& ui) {
     const float fullW = 1280.0f * 4, fullH = 720.0f * 4;
 
     if (ads.bannerVisible()) {
-        const Rect r = rectOf(390, 0, 500, 60);
-        fill(ui, r, kPanel);
-        fill(ui, rectOf(390, 56, 500, 4), kAccent);
-        label(ui, r, 22, ads.houseAdTitle(), Color::white());
+        const Rect r = overlayRect(390, 0, 500, 60);
+        overlayFill(ui, r, kOverlayPanel);
+        overlayFill(ui, overlayRect(390, 56, 500, 4), kOverlayAccent);
+        overlayLabel(ui, r, 22, ads.houseAdTitle(), Color::white());
     }
     // The exit dialog first: the interstitial the exit ad opens after it lies on top of it.
     if (device.exitDialogOpen()) {
-        ui.rect(0, 0, fullW, fullH, kBackdrop);
-        fill(ui, rectOf(390, 240, 500, 240), kPanel);
-        label(
-            ui, rectOf(390, 380, 500, 80), 30, std::string("Quit ") + Application::kProductName + "?", Color::white());
-        fill(ui, exitYesRect(), kButton);
-        label(ui, exitYesRect(), 28, "Yes", Color::white());
-        fill(ui, exitNoRect(), kButton);
-        label(ui, exitNoRect(), 28, "No", Color::white());
+        ui.rect(0, 0, fullW, fullH, kOverlayBackdrop);
+        overlayFill(ui, overlayRect(390, 240, 500, 240), kOverlayPanel);
+        overlayLabel(ui,
+                     overlayRect(390, 380, 500, 80),
+                     30,
+                     std::string("Quit ") + Application::kProductName + "?",
+                     Color::white());
+        overlayFill(ui, exitYesRect(), kOverlayButton);
+        overlayLabel(ui, exitYesRect(), 28, "Yes", Color::white());
+        overlayFill(ui, exitNoRect(), kOverlayButton);
+        overlayLabel(ui, exitNoRect(), 28, "No", Color::white());
+        exitKeys_.draw(ui, exitYesRect(), exitNoRect());
+    } else {
+        exitKeys_.reset();
     }
     if (ads.rewardedPlaying()) {
         ui.rect(0, 0, fullW, fullH, Color{0.02f, 0.02f, 0.03f, 1});
-        label(ui, rectOf(0, 380, 1280, 80), 40, ads.houseAdTitle(), kAccent);
+        overlayLabel(ui, overlayRect(0, 380, 1280, 80), 40, ads.houseAdTitle(), kOverlayAccent);
         const float left = ads.rewardedSecondsLeft();
         const float done = 1.0f - left / services::AdMediation::kVideoSeconds;
-        fill(ui, rectOf(340, 300, 600, 16), kButton);
-        fill(ui, rectOf(340, 300, 600 * std::clamp(done, 0.0f, 1.0f), 16), kAccent);
+        overlayFill(ui, overlayRect(340, 300, 600, 16), kOverlayButton);
+        overlayFill(ui, overlayRect(340, 300, 600 * std::clamp(done, 0.0f, 1.0f), 16), kOverlayAccent);
+        overlayLabel(ui, overlayRect(730, 560, 390, 30), 20, "Close now and the video pays nothing", kOverlayMuted);
+        drawCloseButton(ui);
     } else if (interstitialOpen_) {
         ui.rect(0, 0, fullW, fullH, Color{0.05f, 0.06f, 0.08f, 1});
-        fill(ui, rectOf(240, 160, 800, 400), kPanel);
-        fill(ui, rectOf(240, 540, 800, 20), kAccent);
-        label(ui, rectOf(240, 330, 800, 120), 44, ads.houseAdTitle(), Color::white());
-        if (closeButtonShown()) {
-            fill(ui, closeButtonRect(), kButton);
-            label(ui, closeButtonRect(), 36, "X", Color::white());
-        }
+        overlayFill(ui, overlayRect(240, 160, 800, 400), kOverlayPanel);
+        overlayFill(ui, overlayRect(240, 540, 800, 20), kOverlayAccent);
+        overlayLabel(ui, overlayRect(240, 330, 800, 120), 44, ads.houseAdTitle(), Color::white());
+        drawCloseButton(ui);
     }
     if (!device.currentToast().empty()) {
         const float size = 24;
         const float textW = ui.textWidthPx(device.currentToast(), size * ui.scale()) / ui.scale();
-        const Rect r = rectOf(640 - textW * 0.5f - 20, 90, textW + 40, 44);
-        fill(ui, r, Color{0.1f, 0.1f, 0.1f, 0.85f});
-        label(ui, r, size, device.currentToast(), Color::white());
+        const Rect r = overlayRect(640 - textW * 0.5f - 20, 90, textW + 40, 44);
+        overlayFill(ui, r, Color{0.1f, 0.1f, 0.1f, 0.85f});
+        overlayLabel(ui, r, size, device.currentToast(), Color::white());
     }
 }
 

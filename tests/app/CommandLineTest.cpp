@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "RunGame.h"
 
@@ -118,6 +119,76 @@ TEST(CommandLine, ABadInputTapeExitsTwo) {
         runGame("--scene Demo --frames 1 --input-tape " + tape.string() + " --data-dir " + (dir / "data").string());
     EXPECT_EQ(r.code, 2) << r.output;
     EXPECT_NE(r.output.find("bad.tape:2: expected \"key down|up NAME\""), std::string::npos) << r.output;
+    // Headless as well, with no display to need.
+    const ScopedEnv noDisplay("DISPLAY", "");
+    r = runGame("--headless --scene Demo --input-tape " + tape.string() + " --data-dir " + (dir / "data").string());
+    EXPECT_EQ(r.code, 2) << r.output;
+    EXPECT_NE(r.output.find("bad.tape:2: expected \"key down|up NAME\""), std::string::npos) << r.output;
+    fs::remove_all(dir);
+}
+
+// The trace of a run without `realTime`, the one field a replay may change.
+std::vector<nlohmann::json> tracedButRealTime(const fs::path& file) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        auto j = nlohmann::json::parse(line);
+        j.erase("realTime");
+        events.push_back(std::move(j));
+    }
+    return events;
+}
+
+// Headless, --record-input records what the run was fed: a tape's events (so a tape replayed
+// headless records itself again), or none at all, with the run's frame times and length; either
+// tape replays headless to the same trace.
+TEST(CommandLine, AHeadlessRunRecordsATapeThatReplaysToTheSameTrace) {
+    const fs::path dir = scratch("record");
+    const ScopedEnv display("DISPLAY", "");
+    const ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    const fs::path tapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
+    const struct {
+        const char* name;
+        std::string run;
+    } cases[] = {
+        {"no input", "--level 2 --seed 4 --fps 30 --frames 400"},
+        {"a tape",
+         "--level 2 --seed 4 --house-ads --frames 1100 --input-tape " + (tapes / "mission-replay.tape").string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path tape = dir / "recorded.tape";
+        fs::remove_all(dir / "data");
+        Result first = runGame("--headless " + c.run + " --record-input " + tape.string() + " --trace " +
+                               (dir / "first.jsonl").string() + " --data-dir " + (dir / "data").string());
+        ASSERT_EQ(first.code, 0) << first.output;
+        std::string replayOptions = c.run.substr(0, c.run.find(" --frames"));
+        replayOptions = replayOptions.substr(0, replayOptions.find(" --fps"));
+        fs::remove_all(dir / "data");
+        Result again = runGame("--headless " + replayOptions + " --input-tape " + tape.string() + " --trace " +
+                               (dir / "again.jsonl").string() + " --data-dir " + (dir / "data").string());
+        ASSERT_EQ(again.code, 0) << again.output;
+        const auto firstTrace = tracedButRealTime(dir / "first.jsonl");
+        EXPECT_GT(firstTrace.size(), 10u);
+        EXPECT_EQ(firstTrace, tracedButRealTime(dir / "again.jsonl"));
+    }
+    fs::remove_all(dir);
+}
+
+// Device input is what a tape holds: the bot and the scripts have none, and say so.
+TEST(CommandLine, TapesAreRefusedBesideTheBotAndScripts) {
+    const fs::path dir = scratch("device-input");
+    const fs::path script = dir / "empty.txt";
+    std::ofstream(script) << "# nothing\n";
+    const fs::path tape = dir / "t.tape";
+    std::ofstream(tape) << "10 key down w\n";
+    for (const std::string& args : {"--autoplay 2 --record-input " + (dir / "out.tape").string(),
+                                    "--script " + script.string() + " --input-tape " + tape.string()}) {
+        Result r = runGame("--headless " + args + " --data-dir " + (dir / "data").string());
+        EXPECT_EQ(r.code, 2) << args << ": " << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << args << ": " << r.output;
+        EXPECT_NE(r.output.find("is device input"), std::string::npos) << r.output;
+    }
     fs::remove_all(dir);
 }
 

@@ -1,7 +1,11 @@
-// Input tapes: what the recorder writes reads back as the same events, and a damaged tape is
-// refused naming the line.
+// Input tapes: what the recorder writes reads back as the same events, frame times and sizes,
+// and a damaged tape is refused naming the line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "SdlEvents.h"
@@ -23,6 +27,15 @@ TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
         mouseMotion(100, 200, -12, 7),
         mouseMotion(5, 6, 0, 0),
         mouseWheel(-2),
+        padButton(SDL_CONTROLLER_BUTTON_A, true),
+        padButton(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false),
+        padAxis(SDL_CONTROLLER_AXIS_LEFTY, -32768),
+        padAxis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767),
+        windowEvent(SDL_WINDOWEVENT_FOCUS_LOST),
+        windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED),
+        fingerEvent(SDL_FINGERDOWN, 3, 0.5f, 0.15f),
+        fingerEvent(SDL_FINGERMOTION, 3, 0.123456789f, 1.0f),
+        fingerEvent(SDL_FINGERUP, 3, 0.0f, 0.3f),
     };
     std::string text;
     long frame = 0;
@@ -57,16 +70,85 @@ TEST(InputTape, WhatTheRecorderWritesReadsBackAsTheSameEvents) {
                 EXPECT_EQ(got.motion.y, want.motion.y);
                 break;
             case SDL_MOUSEWHEEL: EXPECT_EQ(got.wheel.y, want.wheel.y); break;
+            case SDL_CONTROLLERBUTTONDOWN:
+            case SDL_CONTROLLERBUTTONUP: EXPECT_EQ(got.cbutton.button, want.cbutton.button); break;
+            case SDL_CONTROLLERAXISMOTION:
+                EXPECT_EQ(got.caxis.axis, want.caxis.axis);
+                EXPECT_EQ(got.caxis.value, want.caxis.value);
+                break;
+            case SDL_WINDOWEVENT: EXPECT_EQ(got.window.event, want.window.event); break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                EXPECT_EQ(got.tfinger.fingerId, want.tfinger.fingerId);
+                EXPECT_EQ(got.tfinger.x, want.tfinger.x) << "to the last bit";
+                EXPECT_EQ(got.tfinger.y, want.tfinger.y);
+                break;
         }
     }
     // Key repeats and events a tape has no words for are left out.
     SDL_Event repeat = keyEvent(SDLK_w, true);
     repeat.key.repeat = 1;
     EXPECT_TRUE(InputTape::describe(3, repeat).empty());
+    EXPECT_TRUE(InputTape::describe(3, windowEvent(SDL_WINDOWEVENT_MOVED)).empty());
     SDL_Event other;
     SDL_zero(other);
-    other.type = SDL_CONTROLLERAXISMOTION;
+    other.type = SDL_TEXTINPUT;
     EXPECT_TRUE(InputTape::describe(3, other).empty());
+}
+
+// A session in the window steps at whatever the real frames took, and stands still while the
+// window has no focus: the tape keeps each frame time to the last bit, numbers the frames the
+// game stepped, and ends with the session's length, so a replay steps the very same frames.
+TEST(InputTape, TheRecorderKeepsTheFramesTheGameSteppedTheirTimesAndTheScreen) {
+    const auto file = std::filesystem::temp_directory_path() / ("strongroom-tape-" + std::to_string(::getpid()));
+    const double odd = 0.017123456789012345;
+    {
+        InputRecorder recorder;
+        std::string error;
+        ASSERT_TRUE(recorder.open(file.string(), "--level 2 --seed 7", error)) << error;
+        recorder.record(keyEvent(SDLK_w, true));
+        recorder.stepped(InputTape::kDefaultStepSeconds, 1280, 720);
+        recorder.stepped(odd, 1280, 720);
+        // The focus goes and comes back between two steps: both at the frame that comes next.
+        recorder.record(windowEvent(SDL_WINDOWEVENT_FOCUS_LOST));
+        recorder.record(windowEvent(SDL_WINDOWEVENT_FOCUS_GAINED));
+        recorder.record(keyEvent(SDLK_w, false));
+        recorder.stepped(odd, 1920, 1080);
+    }
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::filesystem::remove(file);
+    EXPECT_NE(text.str().find("# recorded with: --level 2 --seed 7\n"), std::string::npos) << text.str();
+
+    InputTape tape;
+    std::string error;
+    ASSERT_TRUE(tape.parse(text.str(), "t.tape", error)) << error << "\n" << text.str();
+    EXPECT_EQ(tape.length(), 3) << text.str();
+    EXPECT_EQ(tape.stepSeconds(0), InputTape::kDefaultStepSeconds);
+    EXPECT_EQ(tape.stepSeconds(1), odd) << "to the last bit";
+    EXPECT_EQ(tape.stepSeconds(2), odd);
+    std::vector<std::string> got;
+    for (const InputTape::Entry& e : tape.entries()) {
+        got.push_back(
+            std::to_string(e.frame) + " " +
+            (e.isSize ? std::to_string(e.width) + "x" + std::to_string(e.height) : std::to_string(e.event.type)));
+    }
+    const std::vector<std::string> want = {"0 " + std::to_string(SDL_KEYDOWN),
+                                           "0 1280x720",
+                                           "2 " + std::to_string(SDL_WINDOWEVENT),
+                                           "2 " + std::to_string(SDL_WINDOWEVENT),
+                                           "2 " + std::to_string(SDL_KEYUP),
+                                           "2 1920x1080"};
+    EXPECT_EQ(got, want) << text.str();
+
+    // Without step lines a tape steps at 1/60 s, or at what the headless run asks for; without an
+    // end line it lasts to its last line.
+    ASSERT_TRUE(tape.parse("4 key down w\n9 key up w\n", "t.tape", error)) << error;
+    EXPECT_EQ(tape.stepSeconds(5), InputTape::kDefaultStepSeconds);
+    EXPECT_EQ(tape.stepSeconds(5, 0.02), 0.02);
+    EXPECT_EQ(tape.length(), 10);
 }
 
 TEST(InputTape, ADamagedTapeIsRefusedNamingTheLineAndKeepsNothing) {
@@ -85,7 +167,27 @@ TEST(InputTape, ADamagedTapeIsRefusedNamingTheLineAndKeepsNothing) {
         {"1 motion 1 two", "t.tape:1: expected \"motion DX DY [X Y]\""},
         {"1 wheel 99999999999999999999", "t.tape:1: expected \"wheel DY\""},
         {"1 pointer 5000000 1", "t.tape:1: a number out of range"},
-        {"# fine\n\n2 jump", "t.tape:3: expected key, button, motion, pointer or wheel, got \"jump\""},
+        {"# fine\n\n2 jump",
+         "t.tape:3: expected key, button, motion, pointer, wheel, pad, finger, focus, size, step or end, "
+         "got \"jump\""},
+        {"1 pad button down thumb", "t.tape:1: expected \"pad button down|up NAME\""},
+        {"1 pad axis leftx 40000", "t.tape:1: expected \"pad button down|up NAME\""},
+        {"1 pad axis sideways 1", "t.tape:1: expected \"pad button down|up NAME\""},
+        {"1 pad removed now", "t.tape:1: expected \"pad button down|up NAME\""},
+        {"1 focus maybe", "t.tape:1: expected \"focus lost|gained\""},
+        {"1 finger down 1 0.5 1.5", "t.tape:1: expected \"finger down|up|motion ID X Y\""},
+        {"1 finger press 1 0.5 0.5", "t.tape:1: expected \"finger down|up|motion ID X Y\""},
+        {"1 finger down -1 0.5 0.5", "t.tape:1: expected \"finger down|up|motion ID X Y\""},
+        {"1 finger down 1 nan 0.5", "t.tape:1: expected \"finger down|up|motion ID X Y\""},
+        {"1 finger up 1 0.5", "t.tape:1: expected \"finger down|up|motion ID X Y\""},
+        {"1 size 0 720", "t.tape:1: expected \"size W H\""},
+        {"1 size 1280", "t.tape:1: expected \"size W H\""},
+        {"1 step 0", "t.tape:1: expected \"step SECONDS\""},
+        {"1 step nan", "t.tape:1: expected \"step SECONDS\""},
+        {"1 step 2", "t.tape:1: expected \"step SECONDS\""},
+        {"1 step 0.01s", "t.tape:1: expected \"step SECONDS\""},
+        {"1 end now", "t.tape:1: expected \"end\" alone"},
+        {"5 end\n6 key down w", "t.tape:2: a line after the tape's end line"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,7 +1,11 @@
-// The device overlays the client draws answer the mouse: an interstitial keeps every click
-// until its close button has appeared and is clicked; the exit dialog's Yes quits, No does not.
+// The device overlays the client draws answer the mouse, Escape and the pad: an interstitial is
+// there only when the network filled it (house ads on), and closes at once by its close button,
+// Escape or B; a rewarded video closed so pays nothing; the exit dialog's Yes quits, No does not.
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "SdlEvents.h"
 #include "app/App.h"
 #include "client/Overlays.h"
 #include "platform/engine.h"
@@ -36,22 +40,60 @@ protected:
     Engine engine;
 };
 
-TEST_F(OverlaysTest, AnInterstitialClosesOnlyByItsCloseButtonOnceItShows) {
+TEST_F(OverlaysTest, WithoutHouseAdsAnInterstitialHasNoFillAndNothingOpens) {
     Overlays overlays(engine);
-    EXPECT_FALSE(overlays.onEvent(clickAt(640, 360), 1280, 720)) << "nothing open: the game gets the click";
-
-    engine.service<services::AdMediation>().showInterstitial(1);
-    EXPECT_TRUE(overlays.onEvent(clickIn(Overlays::closeButtonRect()), 1280, 720));
-    EXPECT_TRUE(overlays.interstitialOpen()) << "the close button has not appeared yet";
-    EXPECT_FALSE(overlays.closeButtonShown());
-
-    run(Overlays::kCloseButtonSeconds + 0.1);
-    EXPECT_TRUE(overlays.closeButtonShown());
-    EXPECT_TRUE(overlays.onEvent(clickAt(640, 360), 1280, 720)) << "a click beside the button is kept";
-    EXPECT_TRUE(overlays.interstitialOpen());
-    EXPECT_TRUE(overlays.onEvent(clickIn(Overlays::closeButtonRect()), 1280, 720));
+    auto& ads = engine.service<services::AdMediation>();
+    ads.showInterstitial(3);
+    EXPECT_EQ(ads.interstitialHistory(), std::vector<int>{3}) << "the request is made all the same";
+    EXPECT_FALSE(overlays.modal());
     EXPECT_FALSE(overlays.interstitialOpen());
+    EXPECT_FALSE(overlays.onEvent(test::keyEvent(SDLK_ESCAPE, true), 1280, 720)) << "the game gets Escape";
     EXPECT_FALSE(overlays.onEvent(clickAt(640, 360), 1280, 720));
+}
+
+TEST_F(OverlaysTest, AHouseAdClosesAtOnceByItsButtonEscapeOrThePadsB) {
+    struct Case {
+        const char* name;
+        SDL_Event close;
+    } cases[] = {{"close button", clickIn(Overlays::closeButtonRect())},
+                 {"Escape", test::keyEvent(SDLK_ESCAPE, true)},
+                 {"B", test::padButton(SDL_CONTROLLER_BUTTON_B, true)}};
+    services::setHouseAds(engine, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Overlays overlays(engine);
+        EXPECT_FALSE(overlays.onEvent(clickAt(640, 360), 1280, 720)) << "nothing open: the game gets the click";
+        engine.service<services::AdMediation>().showInterstitial(1);
+        EXPECT_TRUE(overlays.closeButtonShown()) << "from its first frame";
+        EXPECT_TRUE(overlays.onEvent(clickAt(640, 360), 1280, 720)) << "a click beside the button is kept";
+        EXPECT_TRUE(overlays.interstitialOpen());
+        EXPECT_TRUE(overlays.onEvent(c.close, 1280, 720)) << "the press that closes it is the ad's";
+        EXPECT_FALSE(overlays.interstitialOpen());
+        EXPECT_FALSE(overlays.modal());
+        EXPECT_FALSE(overlays.onEvent(test::keyEvent(SDLK_ESCAPE, true), 1280, 720)) << "nothing kept after it";
+        EXPECT_FALSE(overlays.onEvent(clickAt(640, 360), 1280, 720));
+    }
+}
+
+TEST_F(OverlaysTest, ARewardedVideoClosedBeforeItsEndPaysNothing) {
+    auto& ads = engine.service<services::AdMediation>();
+    int paid = 0;
+    ads.subscribeRewardedCompleted("test", [&] { ++paid; });
+    ads.subscribeRewardedShown("test", [&] { ++paid; });
+    ads.rewardedLoadSeconds = 0;
+    Overlays overlays(engine);
+    for (const SDL_Event& close : {test::keyEvent(SDLK_ESCAPE, true), clickIn(Overlays::closeButtonRect())}) {
+        ads.loadRewarded(4);
+        run(0.1);
+        ads.showRewardedVideo(4);
+        ASSERT_TRUE(ads.rewardedPlaying()) << "rewarded videos fill without house ads: the player asked";
+        run(1);
+        EXPECT_TRUE(overlays.onEvent(close, 1280, 720));
+        EXPECT_FALSE(ads.rewardedPlaying());
+        EXPECT_FALSE(overlays.modal());
+        run(services::AdMediation::kVideoSeconds);
+    }
+    EXPECT_EQ(paid, 0);
 }
 
 TEST_F(OverlaysTest, TheExitDialogsAnswersComeFromItsButtons) {

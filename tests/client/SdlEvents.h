@@ -62,4 +62,23 @@ inline SDL_Event mouseWheel(int dy) {
     return e;
 }
 
+// A finger at x, y: fractions of the window from its top-left corner, as SDL gives them.
+inline SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = type;
+    e.tfinger.fingerId = id;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+
+inline SDL_Event windowEvent(Uint8 what) {
+    SDL_Event e;
+    SDL_zero(e);
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+
 }  // namespace sr::client::test

@@ -83,8 +83,8 @@ TEST(WindowDialogs, AfterThePauseInterstitialTheFirstEscapePausesAgain) {
     const fs::path dir = freshDir("pause-ad");
     const WindowRun run =
         runWindowed(dir,
-                    "--level 2 --frames 830 --seed 1 --input-tape " + (kDialogTapes / "pause-ad-escape.tape").string() +
-                        " --trace " + (dir / "trace.jsonl").string(),
+                    "--level 2 --frames 830 --seed 1 --house-ads --input-tape " +
+                        (kDialogTapes / "pause-ad-escape.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     const auto pauses = where(readTrace(dir / "trace.jsonl"), "hud", "op", "uiHandler.showPauseDialogue");

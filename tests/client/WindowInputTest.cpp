@@ -96,10 +96,10 @@ TEST(WindowInput, F1BringsTheSettingsScreenUpOverAMission) {
     Picture pic;
     std::string error;
     ASSERT_TRUE(loadPicture(png, pic, error)) << error;
-    // Each action's row, between its name and its keys, in the row's colour (the window is the
-    // 1280x720 reference size, so layout pixels are screen pixels).
+    // Each row of the first section, between its name and its control, in the row's colour (the
+    // window is the 1280x720 reference size, so layout pixels are screen pixels).
     for (int i = 0; i < 5; ++i) {
-        const auto row = SettingsLayout::actionRow(i);
+        const auto row = SettingsLayout::row(i);
         const SDL_Color c = pic.at(static_cast<int>(row.x + 250), static_cast<int>(row.y + row.h / 2));
         EXPECT_TRUE(near(c, 46, 51, 61, 8)) << "row " << i << ": " << int(c.r) << "," << int(c.g) << "," << int(c.b);
     }

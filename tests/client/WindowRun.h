@@ -180,8 +180,8 @@ private:
     std::string display_;
 };
 
-// Runs `strongroom ARGS --data-dir DIR/data` on a virtual screen of its own; `env` goes before
-// the command (VAR=value words).
+// Runs `strongroom ARGS --data-dir DIR/data` on a virtual screen of its own, with DIR/config as
+// its config folder; `env` goes before the command (VAR=value words).
 inline WindowRun runWindowed(const std::filesystem::path& dir, const std::string& args, const std::string& env = "") {
     WindowRun r;
     VirtualDisplay display;
@@ -194,9 +194,11 @@ inline WindowRun runWindowed(const std::filesystem::path& dir, const std::string
     // Under the sanitizers, the windowed run's exit leaves allocations of the system's GL driver
     // and D-Bus (loaded by SDL, some unloaded again) that LeakSanitizer cannot place; the client's
     // own code is leak-checked in process by the other client tests, so only this child skips it.
-    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" DISPLAY=" << display.name() << " " << env
-        << " timeout 300 " << STRONGROOM_BINARY << " " << args << " --data-dir " << (dir / "data") << " >"
-        << (dir / "log.txt") << " 2>&1";
+    // The player's own config folder (bindings, settings) never reaches a test: each run has one of
+    // its own beside its data, unless `env` names another.
+    cmd << "ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" DISPLAY=" << display.name()
+        << " XDG_CONFIG_HOME=" << (dir / "config") << " " << env << " timeout 300 " << STRONGROOM_BINARY << " " << args
+        << " --data-dir " << (dir / "data") << " >" << (dir / "log.txt") << " 2>&1";
     r.command = cmd.str();
     r.code = std::system(r.command.c_str());
     display.stop();
