@@ -78,6 +78,7 @@ const std::vector<ActionDef>& Bindings::actions() {
         button("Next Weapon", "Select Next Weapon", {"=", "joystick button 5"}),
         button("Previous Weapon", "Select Previous Weapon", {"-", "joystick button 4"}),
         operation("Heal", "uiHandler", {"ConsumeHealthPack"}, {}, {"h"}),
+        button("Objective", "Objective", {"o"}),
         // The game's pause and back handling listen for the Escape key itself.
         button("Pause", "escape", {"escape"}),
     };

@@ -64,9 +64,9 @@ void DesktopHud::update() {
         objectiveSeenChange_ = s.objectiveChangedAt;
         objectiveUntil_ = s.objectiveChangedAt + kObjectiveSeconds;
     }
-    // The Objective action's button once the bindings have it, else the O key itself.
+    // The Objective action of the bindings (O by default), rebindable like any.
     const Input& in = engine_.input();
-    if (s.inMission && !s.objective.empty() && (in.getButtonDown("Objective") || in.getKeyDown("o"))) {
+    if (s.inMission && !s.objective.empty() && in.getButtonDown("Objective")) {
         objectiveUntil_ = objectiveShown() ? now_ : now_ + kObjectiveSeconds;
     }
     subtitles_.update(engine_.service<AudioSystem>(), now_);

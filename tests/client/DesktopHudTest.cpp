@@ -125,9 +125,10 @@ TEST_F(MissionHud, TheObjectiveIsTakenOnceItsDialogClosesAndShowsOnTheObjectiveK
     EXPECT_EQ(hud.snapshot().objective, "Eliminate the Robbers before they catch you.");
     EXPECT_TRUE(hud.objectiveShown()) << "shown after it changed";
 
-    // The key puts it away, and brings it back; a while later it goes by itself.
+    // The key puts it away, and brings it back; a while later it goes by itself. The bindings hold
+    // the Objective button while its key (O by default) is down.
     const auto press = [&](bool down) {
-        engine.input().setButton("o", down);
+        engine.input().setButton("Objective", down);
         engine.step(kStep);
         hud.update();
     };
