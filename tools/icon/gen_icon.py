@@ -16,11 +16,11 @@ pictures on every run.
 import argparse
 import math
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import pngio  # noqa: E402  (tools/pngio.py)
 DEFAULT_OUT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "packaging", "icons")
 SIZES = (48, 128, 256)
 
@@ -99,37 +99,10 @@ def png_bytes(px):
         raw.append(0)
         for p in row:
             raw.extend(p)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", n, n, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(raw), 9))
-            + chunk(b"IEND", b""))
+    return pngio.encode_rgba(n, n, raw)
 
 
-def png_pixels(data):
-    """The scanlines of a PNG as this tool writes them (8-bit RGBA, unfiltered); None otherwise."""
-    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
-        return None
-    at, header, idat = 8, None, b""
-    while at + 8 <= len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    if header is None or header[2:] != (8, 6, 0, 0, 0):
-        return None
-    try:
-        return header[0], header[1], zlib.decompress(idat)
-    except zlib.error:
-        return None
+png_pixels = pngio.decode_rgba
 
 
 def main():

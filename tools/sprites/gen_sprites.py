@@ -15,11 +15,11 @@ picture differently. Standard library only; the same pictures on every run.
 import argparse
 import math
 import os
-import struct
 import sys
-import zlib
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.dirname(HERE))
+import pngio  # noqa: E402  (tools/pngio.py)
 DEFAULT_CONTENT = os.path.join(os.path.dirname(os.path.dirname(HERE)), "content")
 
 
@@ -79,36 +79,10 @@ class Picture:
 
 
 def png_bytes(pic):
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-    header = struct.pack(">IIBBBBB", pic.w, pic.h, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pic.raw(), 9))
-            + chunk(b"IEND", b""))
+    return pngio.encode_rgba(pic.w, pic.h, pic.raw())
 
 
-def png_pixels(data):
-    """(width, height, scanlines) of a PNG as this tool writes them; None for anything else."""
-    if not data.startswith(b"\x89PNG\r\n\x1a\n"):
-        return None
-    at, header, idat = 8, None, b""
-    while at + 8 <= len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    if header is None or header[2:] != (8, 6, 0, 0, 0):
-        return None
-    try:
-        return header[0], header[1], zlib.decompress(idat)
-    except zlib.error:
-        return None
+png_pixels = pngio.decode_rgba
 
 
 # --------------------------------------------------------------------------------------------
