@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using namespace test;
 using Reach = Application::NetworkReachability;
 
-const fs::path kOutsideTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
 constexpr const char* kPrivacyPage = "https://strongroom.example.org/privacy";
 
 // A stand-in for xdg-open named like it: it adds each address it is given as a line of
@@ -82,7 +81,7 @@ TEST(OutsideWorld, ThePrivacyButtonInTheWindowOpensItsPageOnTheDesktop) {
     // 120 frames after the press: the opener has long written its line when the game ends.
     const WindowRun run = runWindowed(dir,
                                       "--scene MainMenu --frames 240 --seed 1 --input-tape " +
-                                          (kOutsideTapes / "privacy-link.tape").string() + " --trace " + trace.string(),
+                                          (kClientTapes / "privacy-link.tape").string() + " --trace " + trace.string(),
                                       "SDL_AUDIODRIVER=dummy PATH=" + (dir / "bin").string() + ":\"$PATH\"");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
 

@@ -17,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kDialogTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
-#define SKIP_WITHOUT_XVFB_HERE() \
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
-
 std::vector<nlohmann::json> readTrace(const fs::path& file) {
     std::vector<nlohmann::json> events;
     std::ifstream in(file);
@@ -43,7 +38,7 @@ std::vector<nlohmann::json> where(const std::vector<nlohmann::json>& events, con
 }
 
 TEST(WindowDialogs, OneEscapeOnTheMenuThenYesQuitsAndNoClosesTheExitDialog) {
-    SKIP_WITHOUT_XVFB_HERE();
+    SKIP_WITHOUT_XVFB();
     struct TapeCase {
         const char* tape;
         bool yes;
@@ -54,7 +49,7 @@ TEST(WindowDialogs, OneEscapeOnTheMenuThenYesQuitsAndNoClosesTheExitDialog) {
         const fs::path dir = freshDir(std::string("exit-") + (c.yes ? "yes" : "no"));
         const WindowRun run = runWindowed(dir,
                                           "--scene MainMenu --frames " + std::to_string(frames) +
-                                              " --seed 1 --input-tape " + (kDialogTapes / c.tape).string() +
+                                              " --seed 1 --input-tape " + (kClientTapes / c.tape).string() +
                                               " --frame-time --trace " + (dir / "trace.jsonl").string(),
                                           "SDL_AUDIODRIVER=dummy");
         ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
@@ -79,12 +74,12 @@ TEST(WindowDialogs, OneEscapeOnTheMenuThenYesQuitsAndNoClosesTheExitDialog) {
 }
 
 TEST(WindowDialogs, AfterThePauseInterstitialTheFirstEscapePausesAgain) {
-    SKIP_WITHOUT_XVFB_HERE();
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("pause-ad");
     const WindowRun run =
         runWindowed(dir,
                     "--level 2 --frames 830 --seed 1 --house-ads --input-tape " +
-                        (kDialogTapes / "pause-ad-escape.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
+                        (kClientTapes / "pause-ad-escape.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     const auto pauses = where(readTrace(dir / "trace.jsonl"), "hud", "op", "uiHandler.showPauseDialogue");
@@ -95,7 +90,7 @@ TEST(WindowDialogs, AfterThePauseInterstitialTheFirstEscapePausesAgain) {
 }
 
 TEST(WindowDialogs, TheCrosshairIsNotDrawnOverTheLoadingScreen) {
-    SKIP_WITHOUT_XVFB_HERE();
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("crosshair-loading");
     const fs::path png = dir / "shot.png";
     // Frame 200 of a mission is its loading screen: black all over but for the hint.

@@ -16,8 +16,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kHudTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
 // Pixels of the box (window pixels from the bottom-left) that pass the test.
 int countIn(const Picture& p, int x0, int y0, int x1, int y1, const std::function<bool(const SDL_Color&)>& pass) {
     int n = 0;
@@ -50,7 +48,7 @@ TEST(WindowHud, HealthAmmoTheCrosshairAHitMarkerAndASubtitleInOnePicture) {
     const fs::path png = dir / "hud.png";
     const WindowRun run =
         runWindowed(dir,
-                    "--level 2 --frames 1368 --seed 1 --input-tape " + (kHudTapes / "hud-mission.tape").string() +
+                    "--level 2 --frames 1368 --seed 1 --input-tape " + (kClientTapes / "hud-mission.tape").string() +
                         " --screenshot " + png.string() + " --trace " + (dir / "trace.jsonl").string(),
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;

@@ -21,8 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
 struct CameraReport {
     bool found = false;
     double moved = 0, yaw = 0, pitch = 0;
@@ -36,9 +34,6 @@ CameraReport cameraReport(const std::string& output) {
     if (std::regex_search(output, m, line)) r = {true, std::stod(m[1]), std::stod(m[2]), std::stod(m[3])};
     return r;
 }
-
-#define SKIP_WITHOUT_XVFB() \
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
 
 TEST(WindowInput, ATapeOfKeysAndMouseWalksThePlayerAndTurnsTheCamera) {
     SKIP_WITHOUT_XVFB();
@@ -58,7 +53,7 @@ TEST(WindowInput, ATapeOfKeysAndMouseWalksThePlayerAndTurnsTheCamera) {
     const fs::path played = freshDir("tape-walk");
     const WindowRun walk = runWindowed(played,
                                        "--level 2 --frames 240 --seed 1 --report-camera --input-tape " +
-                                           (kTapes / "walk-and-look.tape").string(),
+                                           (kClientTapes / "walk-and-look.tape").string(),
                                        quiet);
     ASSERT_EQ(walk.code, 0) << walk.command << "\n" << walk.output;
     const CameraReport r = cameraReport(walk.output);

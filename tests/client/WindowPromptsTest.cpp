@@ -17,11 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kPromptTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
-#define SKIP_WITHOUT_XVFB_FOR_PROMPTS() \
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
-
 // The `button` events of the trace: which control called what, on which of its events.
 struct ButtonCall {
     std::string object, op, on;
@@ -42,12 +37,12 @@ std::vector<ButtonCall> buttonCalls(const fs::path& trace) {
 }
 
 TEST(WindowPrompts, EnterAnswersTheObjectiveAndTheUseKeyPressesGo) {
-    SKIP_WITHOUT_XVFB_FOR_PROMPTS();
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("prompts-enter-f");
     const WindowRun run =
         runWindowed(dir,
                     "--level 17 --frames 760 --seed 1 --input-tape " +
-                        (kPromptTapes / "prompts-enter-f.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
+                        (kClientTapes / "prompts-enter-f.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     const auto calls = buttonCalls(dir / "trace.jsonl");
@@ -72,7 +67,7 @@ TEST(WindowPrompts, EnterAnswersTheObjectiveAndTheUseKeyPressesGo) {
 }
 
 TEST(WindowPrompts, TheTouchControlsHideAfterAKeyAndShowAfterATouch) {
-    SKIP_WITHOUT_XVFB_FOR_PROMPTS();
+    SKIP_WITHOUT_XVFB();
     // The HUD's Fire button, a 140-pixel square of light grey centred at (1152, 180) from the
     // bottom-left; its caption sits in the middle, so only its grey is counted.
     auto fireGrey = [](const Picture& pic) {
@@ -96,7 +91,7 @@ TEST(WindowPrompts, TheTouchControlsHideAfterAKeyAndShowAfterATouch) {
         const fs::path png = dir / "shot.png";
         const WindowRun run = runWindowed(dir,
                                           "--level 2 --frames 700 --seed 1 --input-tape " +
-                                              (kPromptTapes / c.tape).string() + " --screenshot " + png.string(),
+                                              (kClientTapes / c.tape).string() + " --screenshot " + png.string(),
                                           "SDL_AUDIODRIVER=dummy");
         ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
         Picture pic;

@@ -19,8 +19,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kReplayTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
 // The trace's lines without `realTime`, the one field a replay may change.
 std::vector<nlohmann::json> traceButRealTime(const fs::path& file) {
     std::vector<nlohmann::json> events;
@@ -63,13 +61,10 @@ WindowRun runHeadless(const fs::path& dir, const std::string& args, const std::s
     return r;
 }
 
-#define SKIP_WITHOUT_XVFB_FOR_REPLAYS() \
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
-
 // The missions played from tapes: mouse, keys and the pause's house ad on level 2; Enter on a
 // dialog's focused button and the Use key on a prompt on level 17.
 TEST(WindowReplay, AMissionPlayedInTheWindowReplaysToTheSameTraceHeadlessAndInTheWindow) {
-    SKIP_WITHOUT_XVFB_FOR_REPLAYS();
+    SKIP_WITHOUT_XVFB();
     const struct {
         const char* tape;
         std::string options;
@@ -88,7 +83,7 @@ TEST(WindowReplay, AMissionPlayedInTheWindowReplaysToTheSameTraceHeadlessAndInTh
         const fs::path recorded = dir / "recorded.tape";
         const WindowRun session =
             runWindowed(dir,
-                        c.options + " --frames " + frames + " --input-tape " + (kReplayTapes / c.tape).string() +
+                        c.options + " --frames " + frames + " --input-tape " + (kClientTapes / c.tape).string() +
                             " --record-input " + recorded.string() + " --trace " + (dir / "session.jsonl").string(),
                         env);
         ASSERT_EQ(session.code, 0) << session.command << "\n" << session.output;
@@ -118,7 +113,7 @@ TEST(WindowReplay, AMissionPlayedInTheWindowReplaysToTheSameTraceHeadlessAndInTh
 // A real session steps at whatever each frame took; the tape keeps every frame time, so the
 // headless replay steps the same times and the game comes out the same.
 TEST(WindowReplay, ASessionAtRealFrameTimesReplaysHeadlessToTheSameTrace) {
-    SKIP_WITHOUT_XVFB_FOR_REPLAYS();
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("replay-real-time");
     const std::string env = "SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME=" + (dir / "config").string();
     const fs::path recorded = dir / "recorded.tape";

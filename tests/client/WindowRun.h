@@ -28,6 +28,14 @@ namespace sr::client::test {
 // The virtual X server itself: each run starts one of its own (see VirtualDisplay).
 inline bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") == 0; }
 
+// The checked-in input tapes the window tests play.
+inline const std::filesystem::path kClientTapes =
+    std::filesystem::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
+
+#define SKIP_WITHOUT_XVFB()              \
+    if (!::sr::client::test::haveXvfb()) \
+    GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
+
 struct Picture {
     int width = 0, height = 0;
     std::vector<Uint32> rgba;  // top row first, as the PNG stores it

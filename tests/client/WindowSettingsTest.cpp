@@ -21,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-const fs::path kSettingsTapes = fs::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
-
-#define SKIP_SETTINGS_WITHOUT_XVFB() \
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here"
-
 void writeSettingsFile(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());
     std::ofstream(file) << text;
@@ -64,11 +59,11 @@ int wallRows(const Picture& p) {
 // Field of view 90 set on the screen by keys: the world widens by the ratio of the half-angles'
 // tangents at once, the file holds it, and the next start shows the very same picture.
 TEST(WindowSettings, AFieldOfViewSetOnTheScreenWidensTheViewAndSurvivesARestart) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     const fs::path plain = freshDir("fov-default"), set = freshDir("fov-set"), again = freshDir("fov-restart");
     const WindowRun a = missionShot(plain, "");
     ASSERT_EQ(a.code, 0) << a.command << "\n" << a.output;
-    const WindowRun b = missionShot(set, "--input-tape " + (kSettingsTapes / "settings-fov.tape").string());
+    const WindowRun b = missionShot(set, "--input-tape " + (kClientTapes / "settings-fov.tape").string());
     ASSERT_EQ(b.code, 0) << b.command << "\n" << b.output;
     const WindowRun c = missionShot(again, "", configOf(set));
     ASSERT_EQ(c.code, 0) << c.command << "\n" << c.output;
@@ -90,7 +85,7 @@ TEST(WindowSettings, AFieldOfViewSetOnTheScreenWidensTheViewAndSurvivesARestart)
 // A world drawn at half the window's pixels and scaled up smoothly: its hard edges (one big
 // step between neighbours) turn into ramps of small steps. The HUD over it is not scaled.
 TEST(WindowSettings, HalfTheRenderScaleDrawsTheWorldAtHalfItsPixels) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     const fs::path full = freshDir("scale-full"), half = freshDir("scale-half");
     writeSettingsFile(settingsFileIn(half), R"({"renderScale": 0.5})");
     const WindowRun a = missionShot(full, "");
@@ -126,11 +121,11 @@ double reportedPitch(const std::string& output) {
 
 // The walk-and-look tape moves the mouse up: the view looks up, or down with invert Y on.
 TEST(WindowSettings, InvertYLooksDownWhereTheMouseGoesUp) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     const fs::path upright = freshDir("invert-off"), inverted = freshDir("invert-on");
     writeSettingsFile(settingsFileIn(inverted), R"({"invertY": true})");
     const std::string args = "--level 2 --frames 240 --seed 1 --report-camera --input-tape " +
-                             (kSettingsTapes / "walk-and-look.tape").string();
+                             (kClientTapes / "walk-and-look.tape").string();
     const WindowRun a = runWindowed(upright, args, "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(a.code, 0) << a.command << "\n" << a.output;
     const WindowRun b = runWindowed(inverted, args, "SDL_AUDIODRIVER=dummy");
@@ -143,7 +138,7 @@ TEST(WindowSettings, InvertYLooksDownWhereTheMouseGoesUp) {
 // What was set on the screen is what the screen shows at the next start: the field of view's
 // bar filled to 90 degrees, the crosshair's colour yellow.
 TEST(WindowSettings, SettingsSetOnTheScreenAreThereAfterARestart) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     using L = SettingsLayout;
     const fs::path set = freshDir("readback-set");
     // On the menu: F1, field of view +6 steps, then to Game, crosshair colour one step on.
@@ -220,12 +215,12 @@ long framesDrawn(const std::string& output) {
 }
 
 TEST(WindowSettings, TheMenusQuitButtonEndsTheGameAtOnce) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("menu-quit");
     const WindowRun run =
         runWindowed(dir,
                     "--scene MainMenu --frames 600 --seed 1 --frame-time --input-tape " +
-                        (kSettingsTapes / "menu-quit.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
+                        (kClientTapes / "menu-quit.tape").string() + " --trace " + (dir / "trace.jsonl").string(),
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     long quitFrame = -1;
@@ -239,7 +234,7 @@ TEST(WindowSettings, TheMenusQuitButtonEndsTheGameAtOnce) {
 // Escape on the menu, then the exit dialog answered by a key. Any ad the exit brings up is closed
 // by its X first (a click there on the dialog's backdrop, with no ad, does nothing).
 TEST(WindowSettings, TheExitDialogAnswersYNAndEnterOnTheFocusedButton) {
-    SKIP_SETTINGS_WITHOUT_XVFB();
+    SKIP_WITHOUT_XVFB();
     struct Answer {
         const char* name;
         std::vector<const char*> keys;
