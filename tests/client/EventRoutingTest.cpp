@@ -3,15 +3,11 @@
 // one exit dialog, closed by its answer; a pause's interstitial does not keep Escape held.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "SdlEvents.h"
+#include "ShippedClient.h"
 #include "app/App.h"
 #include "client/ClientParts.h"
 #include "client/EventRouting.h"
@@ -24,7 +20,6 @@
 namespace sr::client {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace test;
 
 constexpr double kRoutingStep = 1.0 / 60;
@@ -38,56 +33,8 @@ SDL_Event routedClick(const glm::vec2& p, bool down) {
 // own so the player's bindings are never read or written.
 class EventRoutingTest : public ::testing::Test {
 protected:
-    EventRoutingTest() {
-        root = fs::temp_directory_path() / ("strongroom-routing-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) savedXdg = xdg;
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    }
-    ~EventRoutingTest() override {
-        parts.reset();
-        if (savedXdg) {
-            ::setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-        fs::remove_all(root);
-    }
-
-    struct Parts {
-        explicit Parts(int level)
-            : engine(EngineConfig{STRONGROOM_CONTENT_DIR, std::nullopt, 1}),
-              overlays(engine),
-              input(engine),
-              settings(engine, input),
-              focus(engine, input) {
-            engine.log().stderrLevel = LogLevel::Error;
-            app::registerAll(engine.registry());
-            game::registerGameRunValues(engine.runValues());
-            std::string scene = "MainMenu";
-            if (level >= 0) {
-                std::string err;
-                const RunValues::Entry* current = engine.runValues().find("MyGameConstants.currentLevel");
-                EXPECT_TRUE(current && current->set(Value(level), err)) << err;
-                scene = "gamePlay";
-            }
-            // These tests are about the ads over the game: the network fills them.
-            services::setHouseAds(engine, true);
-            const auto errors = engine.loadSceneNow(scene);
-            EXPECT_TRUE(errors.empty()) << errors.front();
-        }
-        Engine engine;
-        Overlays overlays;
-        ClientInput input;
-        SettingsScreen settings;
-        MenuFocus focus;
-    };
-
-    void start(int level) { parts = std::make_unique<Parts>(level); }
-    void send(const SDL_Event& e) {
-        routeDeviceEvent(e, 1280, 720, parts->overlays, parts->settings, parts->focus, parts->input);
-    }
+    void start(int level) { parts = std::make_unique<ShippedClient>(level, /*houseAds=*/true); }
+    void send(const SDL_Event& e) { parts->route(e); }
     void key(SDL_Keycode k, bool down) { send(keyEvent(k, down)); }
     void click(const Rect& r) {
         send(routedClick(r.center(), true));
@@ -95,8 +42,7 @@ protected:
     }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kRoutingStep + 0.5); ++i) {
-            parts->input.beginFrame();
-            parts->engine.step(kRoutingStep);
+            parts->step(kRoutingStep);
         }
     }
     // A key pressed and let go a tenth of a second later, as a finger taps it.
@@ -114,9 +60,8 @@ protected:
     services::DevicePlugin& device() { return parts->engine.service<services::DevicePlugin>(); }
     services::AdMediation& ads() { return parts->engine.service<services::AdMediation>(); }
 
-    fs::path root;
-    std::optional<std::string> savedXdg;
-    std::unique_ptr<Parts> parts;
+    ConfigHome home{"routing"};  // outlives parts, which may save into it
+    std::unique_ptr<ShippedClient> parts;
 };
 
 TEST_F(EventRoutingTest, OneEscapeOnTheMainMenuOpensOneExitDialogWhichItsAnswerCloses) {

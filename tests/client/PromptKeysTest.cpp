@@ -4,16 +4,12 @@
 // controls that only a finger brings up.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "SdlEvents.h"
+#include "ShippedClient.h"
 #include "app/App.h"
 #include "client/ClientInput.h"
 #include "client/ClientParts.h"
@@ -27,7 +23,6 @@
 namespace sr::client {
 namespace {
 
-namespace fs = std::filesystem;
 using namespace test;
 
 constexpr double kKeysStep = 1.0 / 60;
@@ -44,61 +39,12 @@ SDL_Event fingerEvent(Uint32 type, SDL_FingerID id, float x, float y) {
 
 class PromptKeysTest : public ::testing::Test {
 protected:
-    PromptKeysTest() {
-        root = fs::temp_directory_path() / ("strongroom-keys-" + std::to_string(::getpid()) + "-" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(root);
-        if (const char* xdg = std::getenv("XDG_CONFIG_HOME")) savedXdg = xdg;
-        ::setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    }
-    ~PromptKeysTest() override {
-        game.reset();
-        if (savedXdg) {
-            ::setenv("XDG_CONFIG_HOME", savedXdg->c_str(), 1);
-        } else {
-            ::unsetenv("XDG_CONFIG_HOME");
-        }
-        fs::remove_all(root);
-    }
-
-    struct Game {
-        explicit Game(int level)
-            : engine(EngineConfig{STRONGROOM_CONTENT_DIR, std::nullopt, 1}),
-              overlays(engine),
-              input(engine),
-              settings(engine, input),
-              focus(engine, input) {
-            engine.log().stderrLevel = LogLevel::Error;
-            app::registerAll(engine.registry());
-            game::registerGameRunValues(engine.runValues());
-            std::string scene = "MainMenu";
-            if (level >= 0) {
-                std::string err;
-                const RunValues::Entry* current = engine.runValues().find("MyGameConstants.currentLevel");
-                EXPECT_TRUE(current && current->set(Value(level), err)) << err;
-                scene = "gamePlay";
-            }
-            const auto errors = engine.loadSceneNow(scene);
-            EXPECT_TRUE(errors.empty()) << errors.front();
-        }
-        Engine engine;
-        Overlays overlays;
-        ClientInput input;
-        SettingsScreen settings;
-        MenuFocus focus;
-    };
-
-    void start(int level) { game = std::make_unique<Game>(level); }
-    void send(const SDL_Event& e) {
-        routeDeviceEvent(e, 1280, 720, game->overlays, game->settings, game->focus, game->input);
-    }
+    void start(int level) { game = std::make_unique<ShippedClient>(level); }
+    void send(const SDL_Event& e) { game->route(e); }
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kKeysStep + 0.5); ++i) step();
     }
-    void step() {
-        game->input.beginFrame();
-        game->engine.step(kKeysStep);
-    }
+    void step() { game->step(kKeysStep); }
     // Steps until `done` holds, for at most `seconds`; whether it came.
     bool runUntil(const std::function<bool()>& done, double seconds) {
         for (int i = 0; i < static_cast<int>(seconds / kKeysStep); ++i) {
@@ -139,9 +85,8 @@ protected:
         ASSERT_EQ(game->engine.time().timeScale(), 1.0f);
     }
 
-    fs::path root;
-    std::optional<std::string> savedXdg;
-    std::unique_ptr<Game> game;
+    ConfigHome home{"keys"};  // outlives game, which may save into it
+    std::unique_ptr<ShippedClient> game;
 };
 
 TEST_F(PromptKeysTest, TheObjectivesSkipAndOkAnswerEnterAsAClickWould) {
