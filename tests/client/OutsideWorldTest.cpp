@@ -74,7 +74,7 @@ TEST(OutsideWorld, TheWindowOpensLinksOnTheDesktopAndTriesTheNetworkUnlessItMust
 }
 
 TEST(OutsideWorld, ThePrivacyButtonInTheWindowOpensItsPageOnTheDesktop) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here";
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("privacy-link");
     writeRecordingOpener(dir / "bin");
     const fs::path trace = dir / "trace.jsonl";

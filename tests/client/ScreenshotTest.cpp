@@ -38,7 +38,7 @@ void PrintTo(const Shot& s, std::ostream* os) { *os << s.name; }
 class ScreenshotTest : public ::testing::TestWithParam<Shot> {};
 
 TEST_P(ScreenshotTest, ShowsTheSceneWithItsButtonsInPlace) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here";
+    SKIP_WITHOUT_XVFB();
     const Shot& shot = GetParam();
     const fs::path dir = freshDir(std::string("shot-") + shot.name);
     const fs::path png = dir / "shot.png";

@@ -17,16 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace test;
 
-std::vector<nlohmann::json> readTrace(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) events.push_back(nlohmann::json::parse(line));
-    }
-    return events;
-}
-
 // The events of one kind whose field `key` is `value`.
 std::vector<nlohmann::json> where(const std::vector<nlohmann::json>& events, const std::string& event,
                                   const std::string& key, const std::string& value) {

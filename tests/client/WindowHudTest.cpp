@@ -32,18 +32,14 @@ bool accent(const SDL_Color& c) { return c.r > 200 && c.g > 140 && c.b < 110; }
 
 bool traced(const fs::path& trace, const std::string& event, const std::string& key, const std::string& value,
             long frame) {
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const auto e = nlohmann::json::parse(line);
+    for (const nlohmann::json& e : readTrace(trace)) {
         if (e.value("event", "") == event && e.value(key, "") == value && e.value("frame", -1L) == frame) return true;
     }
     return false;
 }
 
 TEST(WindowHud, HealthAmmoTheCrosshairAHitMarkerAndASubtitleInOnePicture) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here";
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("hud");
     const fs::path png = dir / "hud.png";
     const WindowRun run =

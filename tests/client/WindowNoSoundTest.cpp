@@ -23,7 +23,7 @@ std::size_t linesWith(const std::string& text, const std::string& part) {
 }
 
 TEST(WindowNoSound, WithoutASoundDeviceOneWarningLineAndNoAlsaLines) {
-    if (!haveXvfb()) GTEST_SKIP() << "Xvfb is missing (install xvfb); the window cannot be tested here";
+    SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("no-sound");
     // An ALSA configuration with no device at all, whatever the machine has: every open fails
     // the way it does on a machine without a sound card, with ALSA's lines.

@@ -25,11 +25,7 @@ struct ButtonCall {
 
 std::vector<ButtonCall> buttonCalls(const fs::path& trace) {
     std::vector<ButtonCall> out;
-    std::ifstream in(trace);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty()) continue;
-        const auto e = nlohmann::json::parse(line);
+    for (const nlohmann::json& e : readTrace(trace)) {
         if (e.value("event", "") != "button") continue;
         out.push_back({e.value("object", ""), e.value("op", ""), e.value("on", ""), e.value("frame", -1L)});
     }

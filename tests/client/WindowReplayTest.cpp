@@ -21,14 +21,8 @@ using namespace test;
 
 // The trace's lines without `realTime`, the one field a replay may change.
 std::vector<nlohmann::json> traceButRealTime(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty()) continue;
-        nlohmann::json e = nlohmann::json::parse(line);
-        e.erase("realTime");
-        events.push_back(std::move(e));
-    }
+    std::vector<nlohmann::json> events = readTrace(file);
+    for (nlohmann::json& e : events) e.erase("realTime");
     return events;
 }
 

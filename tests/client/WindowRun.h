@@ -18,10 +18,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 namespace sr::client::test {
 
@@ -31,6 +34,22 @@ inline bool haveXvfb() { return std::system("command -v Xvfb >/dev/null 2>&1") =
 // The checked-in input tapes the window tests play.
 inline const std::filesystem::path kClientTapes =
     std::filesystem::path(STRONGROOM_CONTENT_DIR).parent_path() / "tests" / "client" / "tapes";
+
+// Every event of a trace file, in order.
+inline std::vector<nlohmann::json> readTrace(const std::filesystem::path& file) {
+    std::vector<nlohmann::json> events;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+    }
+    return events;
+}
+
+// The frame count `--frame-time` printed, or -1 when it printed none.
+inline long framesDrawn(const std::string& output) {
+    std::smatch m;
+    return std::regex_search(output, m, std::regex(R"(mean of (\d+) frames)")) ? std::stol(m[1]) : -1;
+}
 
 #define SKIP_WITHOUT_XVFB()              \
     if (!::sr::client::test::haveXvfb()) \

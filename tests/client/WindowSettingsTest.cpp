@@ -199,21 +199,6 @@ TEST(WindowSettings, SettingsSetOnTheScreenAreThereAfterARestart) {
     EXPECT_NEAR(swatch.b, yellow.b * 255, 3);
 }
 
-std::vector<nlohmann::json> settingsTrace(const fs::path& file) {
-    std::vector<nlohmann::json> events;
-    std::ifstream in(file);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty()) events.push_back(nlohmann::json::parse(line));
-    }
-    return events;
-}
-
-long framesDrawn(const std::string& output) {
-    std::smatch m;
-    return std::regex_search(output, m, std::regex(R"(mean of (\d+) frames)")) ? std::stol(m[1]) : -1;
-}
-
 TEST(WindowSettings, TheMenusQuitButtonEndsTheGameAtOnce) {
     SKIP_WITHOUT_XVFB();
     const fs::path dir = freshDir("menu-quit");
@@ -224,7 +209,7 @@ TEST(WindowSettings, TheMenusQuitButtonEndsTheGameAtOnce) {
                     "SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
     long quitFrame = -1;
-    for (const auto& e : settingsTrace(dir / "trace.jsonl")) {
+    for (const auto& e : readTrace(dir / "trace.jsonl")) {
         if (e.value("event", "") == "desktop" && e.value("request", "") == "quit") quitFrame = e.value("frame", -1L);
     }
     ASSERT_EQ(quitFrame, 304) << "the click's release";
@@ -267,7 +252,7 @@ TEST(WindowSettings, TheExitDialogAnswersYNAndEnterOnTheFocusedButton) {
                         "SDL_AUDIODRIVER=dummy");
         ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
         std::vector<nlohmann::json> answered;
-        for (const auto& e : settingsTrace(dir / "trace.jsonl")) {
+        for (const auto& e : readTrace(dir / "trace.jsonl")) {
             if (e.value("event", "") == "device" && e.value("request", "") == "exitDialogAnswer") answered.push_back(e);
         }
         ASSERT_EQ(answered.size(), 1u);
