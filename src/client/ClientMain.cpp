@@ -107,7 +107,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
 
     Renderer renderer;
     UiRenderer ui;
-    if (!renderer.init(error) || !ui.init(error, engine.config().contentDir, &engine.log())) return fail(error);
+    if (!renderer.init(engine.config().contentDir, error) || !ui.init(error, engine.config().contentDir, &engine.log())) return fail(error);
     Overlays overlays(engine);
 
     ClientInput input(engine);

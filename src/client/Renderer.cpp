@@ -28,7 +28,8 @@ Renderer::~Renderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool Renderer::init(std::string& error) {
+bool Renderer::init(const std::filesystem::path& contentDir, std::string& error) {
+    contentDir_ = contentDir;
     static const char* const attributes[] = {"aPosition", "aNormal"};
     program_ = buildProgram(kMeshVertexShader, kMeshFragmentShader, attributes, 2, error);
     if (!program_) return false;

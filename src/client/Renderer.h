@@ -1,9 +1,11 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "client/Gl.h"
+#include "client/RenderQuality.h"
 #include "platform/engine.h"
 
 namespace sr::client {
@@ -22,9 +24,16 @@ public:
     // The game's cameras are made for this vertical field of view.
     static constexpr float kGameFieldOfView = 60;
 
-    // Needs the GL context current. False with the reason in `error`.
-    bool init(std::string& error);
+    // Needs the GL context current. Models, materials and textures are read from `contentDir`.
+    // False with the reason in `error`.
+    bool init(const std::filesystem::path& contentDir, std::string& error);
     void drawScene(Scene& scene, int widthPx, int heightPx);
+
+    // Applied from the next frame; shadow maps and sample buffers are made again as needed.
+    void setQuality(const RenderQuality& quality) { quality_ = quality; }
+    const RenderQuality& quality() const { return quality_; }
+    // What the last frame drawn by drawScene cost.
+    const RenderTimings& timings() const { return timings_; }
 
     // The player's vertical field of view, in degrees. A camera at the game's own 60 is shown at
     // it; a zoomed camera (a scope) narrows the player's view by the same measure.
@@ -56,6 +65,9 @@ private:
           uAmbient_ = -1, uFogColor_ = -1, uFogDensity_ = -1;
     Shape box_, sphere_, cylinder_, quad_;
     std::vector<const MeshRenderer*> held_;  // kept between frames: no allocation once warm
+    RenderQuality quality_;
+    RenderTimings timings_;
+    std::filesystem::path contentDir_;
     float fieldOfView_ = kGameFieldOfView;
     float renderScale_ = 1;
     GLuint targetFbo_ = 0, targetColor_ = 0, targetDepth_ = 0;
