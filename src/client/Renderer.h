@@ -32,6 +32,16 @@ public:
     // Applied from the next frame; shadow maps and sample buffers are made again as needed.
     void setQuality(const RenderQuality& quality) { quality_ = quality; }
     const RenderQuality& quality() const { return quality_; }
+    // Fixed views (golden images, README pictures): the world is drawn from this eye, yaw in
+    // degrees about +Y from +Z, pitch up, instead of the main camera's pose; the camera's own
+    // projection and everything else stay.
+    void setViewOverride(const glm::vec3& eye, float yawDegrees, float pitchDegrees) {
+        viewOverride_ = true;
+        overrideEye_ = eye;
+        overrideYaw_ = yawDegrees;
+        overridePitch_ = pitchDegrees;
+    }
+    void clearViewOverride() { viewOverride_ = false; }
     // What the last frame drawn by drawScene cost.
     const RenderTimings& timings() const { return timings_; }
 
@@ -65,6 +75,9 @@ private:
           uAmbient_ = -1, uFogColor_ = -1, uFogDensity_ = -1;
     Shape box_, sphere_, cylinder_, quad_;
     std::vector<const MeshRenderer*> held_;  // kept between frames: no allocation once warm
+    bool viewOverride_ = false;
+    glm::vec3 overrideEye_{0};
+    float overrideYaw_ = 0, overridePitch_ = 0;
     RenderQuality quality_;
     RenderTimings timings_;
     std::filesystem::path contentDir_;
