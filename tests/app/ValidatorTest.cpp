@@ -119,8 +119,10 @@ TEST(Validator, TheValidFolderHasNoProblem) {
     const Outcome o = validate(kValid);
     EXPECT_EQ(o.code, 0) << joined(o.problems);
     EXPECT_TRUE(o.problems.empty()) << joined(o.problems);
-    EXPECT_NE(o.summary.find(": no problems (2 scenes, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths)"),
-              std::string::npos)
+    EXPECT_NE(
+        o.summary.find(
+            ": no problems (2 scenes, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths, 0 models, 0 materials)"),
+        std::string::npos)
         << o.summary;
 }
 
@@ -505,7 +507,8 @@ TEST(Validator, CommandLineExitsOneOnProblemsAndZeroWithout) {
     EXPECT_EQ(run(dir, broken), 1) << broken;
     EXPECT_EQ(broken,
               "scenes/MainMenu.json: missing (the game loads this scene by name)\nvalidate " + dir.string() +
-                  ": 1 problem in 1 file (1 scene, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths)\n");
+                  ": 1 problem in 1 file (1 scene, 3 templates, 11 clips, 1 animator, 1 sound, 0 paths, 0 models, 0 "
+                  "materials)\n");
     fs::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "app/App.h"
+#include "app/validate/AssetChecks.h"
 #include "app/validate/ContentCalls.h"
 #include "app/validate/ContentFiles.h"
 #include "app/validate/GamePlayChecks.h"
@@ -38,6 +39,9 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     ContentFiles files;
     files.dir = contentDir;
     readContentFiles(engine, files, report);
+    AssetFiles assets;
+    readAssetFiles(contentDir, assets, report);
+    checkTemplateAssets(files, assets, report);
     for (const char* name : kRequiredScenes) {
         if (!files.sceneNames.count(name)) {
             report.add("scenes/" + std::string(name) + ".json", "", "missing (the game loads this scene by name)");
@@ -51,6 +55,7 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
         checkPlayerRigWiring(scene, files, report);
         checkMenusAndPuzzles(scene, files, calls, report);
         checkHudLayout(scene, report);
+        checkSceneAssets(scene, assets, report);
         if (name == kGamePlayScene) checkGamePlay(scene, files, calls, report);
     }
 
@@ -61,7 +66,8 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     const std::string checked = filesOf("scenes", ".json", "scene") + ", " + filesOf("templates", ".json", "template") +
                                 ", " + filesOf("clips", ".json", "clip") + ", " +
                                 filesOf("animators", ".json", "animator") + ", " + filesOf("sounds", ".wav", "sound") +
-                                ", " + filesOf("paths", ".json", "path");
+                                ", " + filesOf("paths", ".json", "path") + ", " + filesOf("models", ".glb", "model") +
+                                ", " + plural(assets.library.all().size(), "material");
     if (report.count() == 0) {
         out << "validate " << contentDir.string() << ": no problems (" << checked << ")\n";
         return 0;

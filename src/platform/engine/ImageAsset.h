@@ -12,6 +12,7 @@ struct ImageData {
     int width = 0;
     int height = 0;
     int channels = 0;
+    int fileChannels = 0;  // what the file itself holds: 1 grey, 2 grey and alpha, 3 RGB, 4 RGBA
     std::vector<std::uint8_t> pixels;
 };
 

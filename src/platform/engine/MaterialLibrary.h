@@ -10,12 +10,12 @@
 namespace sr {
 
 // A surface as content describes it (content/materials.json). Texture paths are relative to the
-// content folder; an empty path means a flat value (white albedo, a flat normal, `roughness`).
+// content folder; an empty path means a flat value (white albedo, a flat normal, `roughnessScale`).
 struct MaterialDef {
     std::string name;
-    std::string albedo;     // sRGB colour, alpha = coverage where `transparent`
-    std::string normal;     // tangent-space normal map, linear
-    std::string roughness;  // one channel, linear, multiplied by `roughness`
+    std::string albedo;           // sRGB colour, alpha = coverage where `transparent`
+    std::string normal;           // tangent-space normal map, linear
+    std::string roughness;        // one channel, linear, multiplied by `roughnessScale`
     Color tint = Color::white();  // multiplies the albedo
     float roughnessScale = 1.0f;
     float metallic = 0.0f;
@@ -31,8 +31,9 @@ struct MaterialDef {
 class MaterialLibrary {
 public:
     // Reads `file` (content/materials.json). False with "FILE: materials[N] (NAME): message" in
-    // `error` on bad JSON, a missing name, a duplicate name or a field of the wrong type. Texture
-    // files are not opened here.
+    // `error` on bad JSON, a missing name, a duplicate name or a field of the wrong type, one line
+    // per problem; the entries that read cleanly are kept even then. Texture files are not opened
+    // here.
     bool load(const std::filesystem::path& file, std::string& error);
 
     const MaterialDef* find(std::string_view name) const;
