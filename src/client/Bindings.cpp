@@ -22,67 +22,19 @@ std::string lower(std::string_view s) {
     return out;
 }
 
-ActionDef button(std::string name, std::string target, std::vector<std::string> keys) {
-    ActionDef a;
-    a.name = std::move(name);
-    a.kind = ActionKind::Button;
-    a.target = std::move(target);
-    a.defaults = std::move(keys);
-    return a;
-}
-
-ActionDef axis(std::string name, std::string target, float sign, std::vector<std::string> keys) {
-    ActionDef a;
-    a.name = std::move(name);
-    a.kind = ActionKind::Axis;
-    a.target = std::move(target);
-    a.sign = sign;
-    a.defaults = std::move(keys);
-    return a;
-}
-
-ActionDef operation(std::string name, std::string component, std::vector<std::string> down, std::vector<std::string> up,
-                    std::vector<std::string> keys) {
-    ActionDef a;
-    a.name = std::move(name);
-    a.kind = ActionKind::Operation;
-    a.target = std::move(component);
-    a.downOps = std::move(down);
-    a.upOps = std::move(up);
-    a.defaults = std::move(keys);
-    return a;
+// The table in use, shared by every Bindings made while it is.
+std::shared_ptr<const std::vector<ActionDef>>& currentTable() {
+    static std::shared_ptr<const std::vector<ActionDef>> table =
+        std::make_shared<const std::vector<ActionDef>>(builtinActions());
+    return table;
 }
 
 }  // namespace
 
-const std::vector<ActionDef>& Bindings::actions() {
-    // Firing and healing have no device source in the game's input map: on a phone they are HUD
-    // buttons, so the keys press those buttons' operations.
-    static const std::vector<ActionDef> all = {
-        axis("Move Forward", "Joystick Move Y", 1, {"w", "up"}),
-        axis("Move Back", "Joystick Move Y", -1, {"s", "down"}),
-        axis("Move Left", "Joystick Move X", -1, {"a", "left"}),
-        axis("Move Right", "Joystick Move X", 1, {"d", "right"}),
-        operation("Fire", "InputControl", {"fireNow", "fire_gun_down"}, {"firestop", "fire_gun_up"}, {"mouse 0"}),
-        button("Zoom", "Zoom", {"mouse 1"}),
-        button("Reload", "Reload", {"r", "joystick button 2"}),
-        button("Crouch", "Crouch", {"c", "left ctrl", "joystick button 1"}),
-        button("Sprint", "Sprint", {"left shift", "joystick button 8"}),
-        button("Jump", "Jump", {"space", "joystick button 0"}),
-        button("Lean Left", "Lean Left", {"q"}),
-        button("Lean Right", "Lean Right", {"e"}),
-        button("Use", "Use", {"f", "joystick button 3"}),
-        button("Weapon 1", "Select Weapon 1", {"1"}),
-        button("Weapon 2", "Select Weapon 2", {"2"}),
-        button("Weapon 3", "Select Weapon 3", {"3"}),
-        button("Next Weapon", "Select Next Weapon", {"=", "joystick button 5"}),
-        button("Previous Weapon", "Select Previous Weapon", {"-", "joystick button 4"}),
-        operation("Heal", "uiHandler", {"ConsumeHealthPack"}, {}, {"h"}),
-        button("Objective", "Objective", {"o"}),
-        // The game's pause and back handling listen for the Escape key itself.
-        button("Pause", "escape", {"escape"}),
-    };
-    return all;
+const std::vector<ActionDef>& Bindings::actions() { return *currentTable(); }
+
+void Bindings::useActions(std::vector<ActionDef> table) {
+    currentTable() = std::make_shared<const std::vector<ActionDef>>(std::move(table));
 }
 
 const ActionDef* Bindings::findAction(std::string_view name) {
@@ -104,17 +56,26 @@ bool Bindings::isDefaultKey(std::string_view key) {
     return false;
 }
 
-Bindings::Bindings() { resetToDefaults(); }
+Bindings::Bindings() : Bindings(currentTable()) {}
+
+Bindings::Bindings(Table table) : table_(std::move(table)) { resetToDefaults(); }
+
+const ActionDef* Bindings::action(std::string_view name) const {
+    for (const ActionDef& a : *table_) {
+        if (a.name == name) return &a;
+    }
+    return nullptr;
+}
 
 void Bindings::resetToDefaults() {
     keys_.clear();
-    for (const ActionDef& a : actions()) keys_.push_back(a.defaults);
+    for (const ActionDef& a : *table_) keys_.push_back(a.defaults);
     sensitivity_ = 1.0f;
 }
 
 const std::vector<std::string>& Bindings::keys(std::string_view action) const {
     static const std::vector<std::string> none;
-    const auto& all = actions();
+    const auto& all = *table_;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].name == action) return keys_[i];
     }
@@ -123,7 +84,7 @@ const std::vector<std::string>& Bindings::keys(std::string_view action) const {
 
 const ActionDef* Bindings::actionOf(std::string_view key) const {
     const std::string k = lower(key);
-    const auto& all = actions();
+    const auto& all = *table_;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (std::find(keys_[i].begin(), keys_[i].end(), k) != keys_[i].end()) return &all[i];
     }
@@ -133,7 +94,7 @@ const ActionDef* Bindings::actionOf(std::string_view key) const {
 bool Bindings::bind(std::string_view action, std::string_view key) {
     const std::string k = lower(key);
     if (!Input::isDeviceKey(k)) return false;
-    const auto& all = actions();
+    const auto& all = *table_;
     std::size_t at = all.size();
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].name == action) at = i;
@@ -170,7 +131,7 @@ bool Bindings::swap(std::string_view action, std::string_view key) {
     const std::string other = holder ? holder->name : std::string();
     if (!bind(action, key)) return false;
     if (other.empty()) return true;
-    const auto& all = actions();
+    const auto& all = *table_;
     for (std::size_t i = 0; i < all.size(); ++i) {
         if (all[i].name == other) keys_[i].insert(keys_[i].end(), givenUp.begin(), givenUp.end());
     }
@@ -186,7 +147,7 @@ std::string Bindings::toJson() const {
     nlohmann::ordered_json doc;
     doc["mouseSensitivity"] = std::round(sensitivity_ * 100.0f) / 100.0f;
     nlohmann::ordered_json table = nlohmann::ordered_json::object();
-    const auto& all = actions();
+    const auto& all = *table_;
     for (std::size_t i = 0; i < all.size(); ++i) table[all[i].name] = keys_[i];
     doc["actions"] = table;
     return doc.dump(2) + "\n";
@@ -203,7 +164,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
         error = label + ": expected an object with \"mouseSensitivity\" and \"actions\"";
         return false;
     }
-    Bindings next;
+    Bindings next(table_);
     for (const auto& [key, value] : doc.items()) {
         if (key == "mouseSensitivity") {
             if (!value.is_number()) {
@@ -221,7 +182,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
             std::map<std::string, std::string> ownerOf;  // key -> the action the file gives it to
             for (const auto& [action, list] : value.items()) {
                 const std::string where = label + ": actions.\"" + Log::printable(action) + "\"";
-                if (!findAction(action)) {
+                if (!this->action(action)) {
                     error = where + ": no such action";
                     return false;
                 }
@@ -252,7 +213,7 @@ bool Bindings::fromJson(const std::string& text, const std::string& label, std::
                     for (auto& l : next.keys_) l.erase(std::remove(l.begin(), l.end(), k), l.end());
                 }
             }
-            const auto& all = actions();
+            const auto& all = *table_;
             for (auto& [action, keys] : given) {
                 for (std::size_t i = 0; i < all.size(); ++i) {
                     if (all[i].name == action) next.keys_[i] = keys;

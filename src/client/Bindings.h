@@ -1,32 +1,18 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "client/ActionTable.h"
 
 namespace sr {
 class Log;
 }
 
 namespace sr::client {
-
-// What an action does in the game while one of its keys is held.
-enum class ActionKind {
-    Button,     // holds the engine Input button `target` (a named button or a device key)
-    Axis,       // pushes the named axis `target` towards `sign`
-    Operation,  // calls operations by name on the scene's component `target`
-};
-
-struct ActionDef {
-    std::string name;  // shown in the settings and the file
-    ActionKind kind = ActionKind::Button;
-    std::string target;
-    float sign = 0;                     // Axis
-    std::vector<std::string> downOps;   // Operation: called when the first key goes down
-    std::vector<std::string> upOps;     // Operation: called when the last key comes up
-    std::vector<std::string> defaults;  // device key names, lower case
-};
 
 // The player's action -> key table and mouse sensitivity, kept in bindings.json. A key belongs to
 // one action at most.
@@ -35,10 +21,14 @@ public:
     static constexpr float kMinSensitivity = 0.1f;
     static constexpr float kMaxSensitivity = 10.0f;
 
+    // The keys of the table in use now, at their defaults.
     Bindings();
 
+    // The action table in use: the shipped one until a client that read its content's table
+    // makes that the one in use. A Bindings keeps the table it was made with.
     static const std::vector<ActionDef>& actions();
     static const ActionDef* findAction(std::string_view name);
+    static void useActions(std::vector<ActionDef> table);
     // $XDG_CONFIG_HOME/strongroom/bindings.json, or ~/.config/strongroom/bindings.json.
     static std::filesystem::path defaultFile();
     // Every key some action has by default: those keys only ever act through the table, so a
@@ -46,6 +36,10 @@ public:
     static bool isDefaultKey(std::string_view key);
     // A game controller's button ("joystick button 0") rather than a keyboard or mouse key.
     static bool isControllerKey(std::string_view key);
+
+    // The table these keys are of, and its action of that name (or null).
+    const std::vector<ActionDef>& table() const { return *table_; }
+    const ActionDef* action(std::string_view name) const;
 
     void resetToDefaults();
     const std::vector<std::string>& keys(std::string_view action) const;
@@ -84,7 +78,11 @@ public:
     bool fromJson(const std::string& text, const std::string& label, std::string& error);
 
 private:
-    std::vector<std::vector<std::string>> keys_;  // parallel to actions()
+    using Table = std::shared_ptr<const std::vector<ActionDef>>;
+    explicit Bindings(Table table);
+
+    Table table_;
+    std::vector<std::vector<std::string>> keys_;  // parallel to *table_
     float sensitivity_ = 1.0f;
     bool invertY_ = false;
 };

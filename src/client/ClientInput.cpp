@@ -6,9 +6,11 @@
 #include <optional>
 #include <unordered_map>
 
+#include "client/ClientTables.h"
 #include "client/FocusRules.h"
 #include "platform/engine/Screen.h"
 #include "platform/engine/UiSystem.h"
+#include "platform/touch/TouchJoystick.h"
 
 namespace sr::client {
 
@@ -31,6 +33,12 @@ std::unordered_map<const ClientInput*, InputRouter*>& routers() {
 }
 
 float stick(Sint16 v) { return std::clamp(static_cast<float>(v) / 32767.0f, -1.0f, 1.0f); }
+
+// The content's action table becomes the one in use, and the keys start from its defaults.
+Bindings contentBindings(Engine& engine) {
+    Bindings::useActions(engine.service<ClientTables>().actions());
+    return Bindings();
+}
 
 }  // namespace
 
@@ -113,7 +121,10 @@ std::string mouseButtonName(Uint8 sdlButton) {
 }
 
 InputRouter::InputRouter(Engine& engine, std::filesystem::path bindingsFile)
-    : engine_(engine), file_(std::move(bindingsFile)) {
+    : engine_(engine),
+      file_(std::move(bindingsFile)),
+      bindings_(contentBindings(engine)),
+      missionComponent_(engine.service<ClientTables>().hud().mission) {
     bindings_.load(file_, engine_.log());
     // Fingers arrive as fingers, each its own pointer, and not also as a mouse SDL makes up from
     // the first of them.
@@ -143,7 +154,7 @@ UiSystem& InputRouter::pointerUi() { return engine_.scene().service<UiSystem>();
 Component* InputRouter::missionHud() {
     if (!hud_) {
         engine_.scene().forEachObject([&](GameObject& go) {
-            if (!hud_) hud_ = go.getComponent("InputControl");
+            if (!hud_) hud_ = go.getComponent(missionComponent_);
         });
     }
     return hud_.get();
@@ -156,7 +167,7 @@ bool InputRouter::capturesOnClick(const glm::vec2& p) {
     // The on-screen joystick stays draggable with the mouse; the camera area is what mouse
     // look replaces.
     const GameObject* hit = ui.hitTest(p);
-    return !hit || !hit->getComponent("TouchJoystick");
+    return !hit || !hit->getComponent<touch::TouchJoystick>();
 }
 
 void InputRouter::setCaptured(bool captured) {
@@ -176,7 +187,7 @@ void InputRouter::releaseAll() {
     Input& in = engine_.input();
     const auto held = held_;
     for (const auto& [name, sources] : held) {
-        if (const ActionDef* a = Bindings::findAction(name)) {
+        if (const ActionDef* a = bindings_.action(name)) {
             for (const std::string& s : sources) action(*a, s, false);
         }
     }
@@ -200,7 +211,7 @@ void InputRouter::releaseAll() {
         in.setAxis(axis, 0);
     }
     dpad_ = {};
-    triggerFiring_ = false;
+    triggerFiring_ = {};
     swallowLeftUp_ = false;
     lookX_ = lookY_ = wheel_ = 0;
 }
@@ -372,7 +383,7 @@ void InputRouter::action(const ActionDef& a, const std::string& source, bool dow
         case ActionKind::Axis: {
             // Both directions of one axis: opposite keys cancel out.
             float value = 0;
-            for (const ActionDef& other : Bindings::actions()) {
+            for (const ActionDef& other : bindings_.table()) {
                 if (other.kind == ActionKind::Axis && other.target == a.target && held_.count(other.name)) {
                     value += other.sign;
                 }
@@ -454,17 +465,20 @@ void InputRouter::controllerAxis(Uint8 axis, Sint16 value) {
         case SDL_CONTROLLER_AXIS_LEFTY: in.setAxis("left stick y", -v); break;
         case SDL_CONTROLLER_AXIS_RIGHTX: in.setAxis("right stick x", v); break;
         case SDL_CONTROLLER_AXIS_RIGHTY: in.setAxis("right stick y", bindings_.lookUp(-v)); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: in.setAxis("left trigger", v); break;
-        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
-            in.setAxis("right trigger", v);
-            const bool firing = triggerFiring_ ? v > kTriggerRelease : v > kTriggerFire;
-            if (firing != triggerFiring_) {
-                triggerFiring_ = firing;
-                if (const ActionDef* fire = Bindings::findAction("Fire")) action(*fire, "right trigger", firing);
-            }
-            break;
-        }
+        case SDL_CONTROLLER_AXIS_TRIGGERLEFT: trigger(0, "left trigger", v); break;
+        case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: trigger(1, "right trigger", v); break;
         default: break;
+    }
+}
+
+void InputRouter::trigger(std::size_t index, const char* name, float v) {
+    engine_.input().setAxis(name, v);
+    bool& was = triggerFiring_[index];
+    const bool firing = was ? v > kTriggerRelease : v > kTriggerFire;
+    if (firing == was) return;
+    was = firing;
+    for (const ActionDef& a : bindings_.table()) {
+        if (std::find(a.triggers.begin(), a.triggers.end(), name) != a.triggers.end()) action(a, name, firing);
     }
 }
 

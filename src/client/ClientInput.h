@@ -80,6 +80,9 @@ private:
     void callOps(const ActionDef& a, const std::vector<std::string>& ops);
     void controllerButton(Uint8 button, bool down);
     void controllerAxis(Uint8 axis, Sint16 value);
+    // An analog trigger (0 left, 1 right) at `v`: the actions it presses go down past the firing
+    // mark and up below the release mark.
+    void trigger(std::size_t index, const char* name, float v);
     void finger(const SDL_TouchFingerEvent& f, Uint32 type);
     bool playing();
     glm::vec2 screenPoint(Uint32 windowId, int x, int y) const;
@@ -87,13 +90,15 @@ private:
     Engine& engine_;
     std::filesystem::path file_;
     Bindings bindings_;
+    // The component that makes a scene a mission, as the content names it.
+    std::string missionComponent_;
     // Held sources of each held action ("w", "up", "right trigger").
     std::map<std::string, std::vector<std::string>> held_;
     // Raw device keys passed straight to Input and not yet released.
     std::vector<std::string> rawHeld_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     std::array<bool, 4> dpad_{};  // up, down, left, right
-    bool triggerFiring_ = false;
+    std::array<bool, 2> triggerFiring_{};
     bool settingsOpen_ = false;
     bool captured_ = false;
     bool touching_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "client/ClientTables.h"
 #include "client/HudGeometry.h"
 #include "platform/kit/NpcRecord.h"
 #include "platform/kit/NpcRegistry.h"
@@ -70,9 +71,9 @@ void HudReader::find(Scene& scene) {
         return;
     }
     scene.forEachObject([&](GameObject& go) {
-        if (!player_) player_ = go.getComponent("FPSPlayer");
-        if (!weapons_) weapons_ = go.getComponent("PlayerWeapons");
-        if (!hud_) hud_ = go.getComponent("uiHandler");
+        if (!player_) player_ = go.getComponent(names_.player);
+        if (!weapons_) weapons_ = go.getComponent(names_.weapons);
+        if (!hud_) hud_ = go.getComponent(names_.objective);
         if (!registry_) registry_ = go.getComponent<kit::NpcRegistry>();
     });
     // A mission found whole is looked for again at once when it goes (a restart loads it anew).
@@ -80,6 +81,10 @@ void HudReader::find(Scene& scene) {
 }
 
 void HudReader::update(Scene& scene, double now) {
+    if (!haveNames_) {
+        names_ = scene.engine().service<ClientTables>().hud();
+        haveNames_ = true;
+    }
     find(scene);
     const Component* player = player_.get();
     if (!(player_ == lastPlayer_)) {
@@ -121,41 +126,41 @@ void HudReader::update(Scene& scene, double now) {
 
 void HudReader::readPlayer() {
     const Component* player = player_.get();
-    snap_.health = numberOf(player, "hitPoints");
-    snap_.aimingReticle = textOf(player, "aimingReticle");
-    snap_.enemyReticle = textOf(player, "enemyAimingReticle");
-    snap_.healthBarObject = objectOf(player, "healthBarImage");
+    snap_.health = numberOf(player, names_.playerHealth);
+    snap_.aimingReticle = textOf(player, names_.aimingReticle);
+    snap_.enemyReticle = textOf(player, names_.enemyReticle);
+    snap_.healthBarObject = objectOf(player, names_.healthBar);
 }
 
 void HudReader::readWeapon() {
-    const Component* weapon = componentOf(weapons_.get(), "CurrentWeaponBehaviorComponent");
+    const Component* weapon = componentOf(weapons_.get(), names_.currentWeapon);
     snap_.haveWeapon = weapon && weapon->isActiveAndEnabled();
     if (!snap_.haveWeapon) {
         snap_.ammoTextObject = nullptr;
         return;
     }
     FireModeFlags flags;
-    flags.unarmed = flagOf(weapon, "unarmed");
-    flags.melee = numberOf(weapon, "meleeSwingDelay") > 0;
-    flags.semiAuto = flagOf(weapon, "semiAuto");
-    flags.burstFire = flagOf(weapon, "burstFire");
+    flags.unarmed = flagOf(weapon, names_.unarmed);
+    flags.melee = numberOf(weapon, names_.meleeDelay) > 0;
+    flags.semiAuto = flagOf(weapon, names_.semiAuto);
+    flags.burstFire = flagOf(weapon, names_.burstFire);
     snap_.firearm = !flags.unarmed && !flags.melee;
     snap_.weaponName = flags.unarmed ? std::string() : weaponDisplayName(weapon->gameObject().name());
     snap_.fireMode = fireModeName(flags);
-    snap_.magazine = wholeOf(weapon, "bulletsLeft");
-    snap_.reserve = wholeOf(weapon, "ammo");
+    snap_.magazine = wholeOf(weapon, names_.magazine);
+    snap_.reserve = wholeOf(weapon, names_.reserve);
     const auto* pose = dynamic_cast<const kit::WeaponPoseRecord*>(weapon);
     snap_.aimSpread = pose ? pose->aimSpread : 0.0f;
-    snap_.ammoTextObject = objectOf(weapon, "countMagzineBullets");
+    snap_.ammoTextObject = objectOf(weapon, names_.ammoText);
 }
 
 void HudReader::readObjective(double now) {
     const Component* hud = hud_.get();
-    const GameObject* dialog = objectOf(hud, "ObjectiveDialogue");
-    const Component* text = componentOf(hud, "objText");
+    const GameObject* dialog = objectOf(hud, names_.objectiveDialog);
+    const Component* text = componentOf(hud, names_.objectiveText);
     // Taken once the dialog has closed: while it is up the line is still being typed out.
     if (!text || (dialog && dialog->activeInHierarchy())) return;
-    const std::string line = textOf(text, "text");
+    const std::string line = textOf(text, names_.textLine);
     if (!line.empty() && line != snap_.objective) {
         snap_.objective = line;
         snap_.objectiveChangedAt = now;
@@ -175,10 +180,10 @@ void HudReader::readRobbers(const glm::vec3& eye, const glm::vec3& forward, doub
             if (known) continue;
             Tracked t;
             t.npc = record;
-            t.damage = record->gameObject().getComponent("CharacterDamage");
-            t.attack = record->gameObject().getComponent("NPCAttack");
-            t.hitPoints = numberOf(t.damage.get(), "hitPoints");
-            t.shotsFired = wholeOf(t.attack.get(), "shotsFired");
+            t.damage = record->gameObject().getComponent(names_.robberHealth);
+            t.attack = record->gameObject().getComponent(names_.robberAttack);
+            t.hitPoints = numberOf(t.damage.get(), names_.robberHitPoints);
+            t.shotsFired = wholeOf(t.attack.get(), names_.robberShots);
             tracked_.push_back(t);
         }
     }
@@ -190,16 +195,16 @@ void HudReader::readRobbers(const glm::vec3& eye, const glm::vec3& forward, doub
     for (Tracked& t : tracked_) {
         const kit::NpcRecord* npc = t.npc.get();
         const Component* damage = t.damage.get();
-        const float hp = damage ? numberOf(damage, "hitPoints") : 0.0f;
+        const float hp = damage ? numberOf(damage, names_.robberHitPoints) : 0.0f;
         if (damage && hp < t.hitPoints) {
             snap_.hitAt = now;
             snap_.hitKilled = hp <= 0 && t.hitPoints > 0;
         }
         t.hitPoints = hp;
         if (const Component* attack = t.attack.get()) {
-            const int shots = wholeOf(attack, "shotsFired");
+            const int shots = wholeOf(attack, names_.robberShots);
             if (shots != t.shotsFired) {
-                const Value origin = fieldOf(attack, "rayOrigin");
+                const Value origin = fieldOf(attack, names_.robberAim);
                 const glm::vec3* at = origin.as<glm::vec3>();
                 shooters.push_back(at ? *at : npc->transform().position());
             }

@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "client/HudNames.h"
 #include "platform/engine.h"
 
 namespace sr::kit {
@@ -18,8 +19,9 @@ namespace sr::client {
 // What the desktop HUD shows of a mission, read from the scene after each step: the player's
 // health, the weapon in hand, the objective, the nearest robber still standing, and the moments
 // of the last hit the player landed and the last hit the player took. The game's components are
-// found by their content names and read through their reflected fields, so the client needs none
-// of the game's code; outside a mission `inMission` is false and the rest means nothing.
+// found by the names content/hud.json gives and read through their reflected fields, so the
+// client needs none of the game's code nor its names; outside a mission `inMission` is false and
+// the rest means nothing.
 struct HudSnapshot {
     static constexpr double kNever = -std::numeric_limits<double>::infinity();
 
@@ -62,14 +64,15 @@ struct HudSnapshot {
 class HudReader {
 public:
     // Reads the scene; `now` is real seconds (the HUD's marks fade on real time, like the menus).
+    // The names are the scene's engine's, taken at the first update.
     void update(Scene& scene, double now);
     const HudSnapshot& snapshot() const { return snap_; }
 
 private:
     struct Tracked {
         Ref<kit::NpcRecord> npc;
-        Ref<Component> damage;  // its CharacterDamage
-        Ref<Component> attack;  // its NPCAttack
+        Ref<Component> damage;  // what holds its health
+        Ref<Component> attack;  // its gun, which counts the shots
         float hitPoints = 0;
         int shotsFired = 0;
     };
@@ -79,6 +82,8 @@ private:
     void readObjective(double now);
     void readRobbers(const glm::vec3& eye, const glm::vec3& forward, double now, std::vector<glm::vec3>& shooters);
 
+    HudNames names_;
+    bool haveNames_ = false;
     HudSnapshot snap_;
     Ref<Component> player_, weapons_, hud_;
     Ref<kit::NpcRegistry> registry_;

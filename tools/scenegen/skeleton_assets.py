@@ -1,6 +1,9 @@
 """The files the gameplay scene uses beside itself: clips, templates, the hostage animator, the
-intro's path and the input mapping. Each entry is (relative path, JSON value).
+intro's path, the input mapping with the desktop's key actions, and the desktop HUD's names. Each
+entry is (relative path, JSON value).
 """
+
+from scenegen import client_tables
 
 
 def _clip(length, wrap="once", events=(), curves=()):
@@ -128,6 +131,7 @@ INPUT = {
     ],
     # Fire has no device button: the trigger is held only from the touch control.
     "buttons": [{"name": n, "keys": k} for n, k in _KEYS],
+    "actions": client_tables.ACTIONS,
 }
 
 
@@ -142,4 +146,5 @@ def files():
     for name in sorted(PATHS):
         out.append(("paths/%s.json" % name, PATHS[name]))
     out.append(("input.json", INPUT))
+    out.append(("hud.json", client_tables.HUD))
     return out

@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/validate/AssetChecks.h"
+#include "app/validate/ClientContentChecks.h"
 #include "app/validate/ContentCalls.h"
 #include "app/validate/ContentFiles.h"
 #include "app/validate/GamePlayChecks.h"
@@ -39,6 +40,7 @@ int validateContent(const std::filesystem::path& contentDir, std::ostream& out) 
     ContentFiles files;
     files.dir = contentDir;
     readContentFiles(engine, files, report);
+    checkClientContent(engine.registry(), contentDir, report);
     AssetFiles assets;
     readAssetFiles(contentDir, assets, report);
     checkTemplateAssets(files, assets, report);

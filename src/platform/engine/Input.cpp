@@ -190,6 +190,8 @@ bool Input::parseConfig(const std::string& text, const std::string& label, Confi
         errors.push_back(label + ": " + place + ": " + message);
     };
     for (auto it = doc.begin(); it != doc.end(); ++it) {
+        // "actions" is the desktop client's key table over this map: the client reads it itself.
+        if (it.key() == "actions") continue;
         if (it.key() != "axes" && it.key() != "buttons") fail(it.key(), "unknown section (axes, buttons)");
     }
     // An entry's place: its index and, once known, its name, so "axes[3] (Mouse X).gravity" can be

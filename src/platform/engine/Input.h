@@ -44,7 +44,7 @@ public:
     // Reads the mapping. A missing file leaves the built-in defaults and is fine; a file with
     // errors is refused as a whole (each error logged, naming the file and the place) and the
     // mapping stays as it was. A section ("axes", "buttons") the file leaves out keeps the
-    // built-in one.
+    // built-in one. The "actions" section belongs to the desktop client and is passed over.
     bool loadConfig(const std::filesystem::path& file, const std::string& label = "input.json");
     // The same from text already read (tools, tests); `label` names it in errors.
     bool loadConfigText(const std::string& text, const std::string& label);
