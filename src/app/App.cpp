@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -51,10 +52,13 @@ struct Options {
     std::string screenshot;
     int level = -1;
     bool frameTime = false;
+    long frameTimeFrom = 0;
     std::string inputTape;
     std::string recordInput;
     bool reportCamera = false;
     bool houseAds = false;
+    std::string quality;
+    std::string view;
 };
 
 // The content installed beside the binary (PREFIX/bin/strongroom reads PREFIX/share/strongroom/
@@ -134,6 +138,25 @@ CLI::Validator nonEmpty(const std::string& what) {
     return {[what](std::string& text) -> std::string {
                 if (!text.empty()) return {};
                 return "expected " + what + ", got an empty word";
+            },
+            ""};
+}
+
+// One of the Settings screen's video presets, by the name it shows.
+CLI::Validator qualityName() {
+    return {[](std::string& text) -> std::string {
+                client::QualityPreset preset{};
+                if (client::qualityPresetFromName(text, preset)) return {};
+                return "expected Low, Medium, High or Ultra" + gotWord(text);
+            },
+            ""};
+}
+
+CLI::Validator fixedView() {
+    return {[](std::string& text) -> std::string {
+                client::FixedView view;
+                std::string error;
+                return client::parseFixedView(text, view, error) ? std::string() : Log::printable(error, 80);
             },
             ""};
 }
@@ -219,7 +242,12 @@ int run(int argc, char** argv) {
         ->check(nonEmpty("a file"));
     cli.add_option("--level", o.level, "Start in a mission at this level (0..17) instead of --scene")
         ->check(wholeNumber(17));
-    cli.add_flag("--frame-time", o.frameTime, "In the window: print the mean drawing time of a frame on exit");
+    cli.add_flag("--frame-time",
+                 o.frameTime,
+                 "In the window: print on exit what a frame cost (mean, 99th percentile, worst, each pass), "
+                 "the draw calls, triangles and lights, the scene's loading and the peak memory");
+    cli.add_option("--frame-time-from", o.frameTimeFrom, "With --frame-time: count the frames from this one on")
+        ->check(wholeNumber(static_cast<std::uint64_t>(std::numeric_limits<long>::max())));
     cli.add_option("--input-tape",
                    o.inputTape,
                    "Play back this input tape (keys, mouse, pad) at its frame times: in the window, or "
@@ -232,6 +260,16 @@ int run(int argc, char** argv) {
     cli.add_flag("--house-ads",
                  o.houseAds,
                  "Let the simulated ad network fill interstitials and banners with house ads (default: no fill)");
+    cli.add_option("--quality",
+                   o.quality,
+                   "In the window: draw at this video preset (Low, Medium, High, Ultra) "
+                   "for this run, whatever the settings say")
+        ->check(qualityName());
+    cli.add_option("--view",
+                   o.view,
+                   "In the window: draw every frame from this place, \"X Y Z YAW PITCH\" (metres; degrees, yaw "
+                   "about +Y from +Z, pitch up)")
+        ->check(fixedView());
     cli.add_flag("--report-camera",
                  o.reportCamera,
                  "In the window: print how far the camera moved and turned, on exit");
@@ -307,7 +345,10 @@ int run(int argc, char** argv) {
         }
         o.scene = "gamePlay";
     }
+    const auto loadStart = std::chrono::steady_clock::now();
     const auto errors = engine.loadSceneNow(o.scene);
+    const double loadMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - loadStart).count();
     if (!errors.empty()) {
         std::cerr << "strongroom: scene " << o.scene << " has errors; not starting it\n";
         return 2;
@@ -322,6 +363,19 @@ int run(int argc, char** argv) {
         co.recordedWith = recordedWith(o, defaultContent);
         co.houseAds = o.houseAds;
         co.reportCamera = o.reportCamera;
+        co.frameTimeFrom = o.frameTimeFrom;
+        co.sceneLoadMs = loadMs;
+        if (!o.quality.empty()) {
+            client::QualityPreset preset{};
+            client::qualityPresetFromName(o.quality, preset);
+            co.quality = preset;
+        }
+        if (!o.view.empty()) {
+            client::FixedView view;
+            std::string err;
+            client::parseFixedView(o.view, view, err);
+            co.view = view;
+        }
         return traceChecked(engine, client::runClient(engine, co));
     }
     std::ostringstream fps;

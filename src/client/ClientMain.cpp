@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "client/ClientSettings.h"
 #include "client/DesktopHud.h"
 #include "client/EventRouting.h"
+#include "client/FrameStats.h"
 #include "client/Gl.h"
 #include "client/InputTape.h"
 #include "client/MenuFocus.h"
@@ -23,6 +25,7 @@
 #include "client/Screenshot.h"
 #include "client/UiRenderer.h"
 #include "client/Window.h"
+#include "platform/engine/ProcessMemory.h"
 #include "platform/services/AdMediation.h"
 
 namespace sr::client {
@@ -84,6 +87,37 @@ void printCamera(const std::optional<CameraPose>& start, const std::optional<Cam
 
 }  // namespace
 
+bool parseFixedView(std::string_view text, FixedView& out, std::string& error) {
+    float v[5] = {};
+    std::size_t at = 0;
+    int n = 0;
+    while (true) {
+        while (at < text.size() && text[at] == ' ') ++at;
+        if (at == text.size()) break;
+        std::size_t end = text.find(' ', at);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view word = text.substr(at, end - at);
+        if (n == 5) {
+            error = "expected five numbers \"X Y Z YAW PITCH\", got more";
+            return false;
+        }
+        const char* last = word.data() + word.size();
+        const auto r = std::from_chars(word.data(), last, v[n]);
+        if (r.ec != std::errc() || r.ptr != last || !std::isfinite(v[n])) {
+            error = "expected five numbers \"X Y Z YAW PITCH\", got \"" + std::string(word) + "\"";
+            return false;
+        }
+        ++n;
+        at = end;
+    }
+    if (n < 5) {
+        error = "expected five numbers \"X Y Z YAW PITCH\", got " + std::to_string(n);
+        return false;
+    }
+    out = FixedView{{v[0], v[1], v[2]}, v[3], v[4]};
+    return true;
+}
+
 int runClient(Engine& engine, const ClientOptions& options) {
     const bool fixedStep = !options.screenshot.empty() || !options.inputTape.empty();
     std::string error;
@@ -96,6 +130,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
         return fail(error, 2);
     }
     ClientSettings clientSettings = loadClientSettings(defaultSettingsFile(), engine.log());
+    clientSettings.qualityThisRun = options.quality;
     Window window;
     if (!window.open(Application::kProductName,
                      clientSettings.width,
@@ -107,7 +142,13 @@ int runClient(Engine& engine, const ClientOptions& options) {
 
     Renderer renderer;
     UiRenderer ui;
-    if (!renderer.init(engine.config().contentDir, error) || !ui.init(error, engine.config().contentDir, &engine.log())) return fail(error);
+    if (!renderer.init(engine.config().contentDir, error) ||
+        !ui.init(error, engine.config().contentDir, &engine.log())) {
+        return fail(error);
+    }
+    // The screen changes the preset; the renderer takes each new one before the next frame.
+    QualityPreset appliedQuality = clientSettings.drawnQuality();
+    renderer.setQuality(qualityFor(appliedQuality));
     Overlays overlays(engine);
 
     ClientInput input(engine);
@@ -128,8 +169,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
 
     Uint64 last = SDL_GetPerformanceCounter();
     const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
-    double drawSeconds = 0, frameSeconds = 0;
-    long drawn = 0;
+    FrameStats stats(options.frames - options.frameTimeFrom);
     bool running = true;
     std::optional<CameraPose> firstPose;
     for (long frame = 0; running && !engine.quitRequested() && (options.frames < 0 || frame < options.frames);
@@ -148,6 +188,7 @@ int runClient(Engine& engine, const ClientOptions& options) {
         }
         const Uint64 now = SDL_GetPerformanceCounter();
         const Uint64 frameStart = now;
+        double stepSeconds = 0;
         double dt = static_cast<double>(now - last) / ticksPerSecond;
         last = now;
         if (dt > kLongestFrameSeconds) dt = kLongestFrameSeconds;
@@ -158,13 +199,22 @@ int runClient(Engine& engine, const ClientOptions& options) {
         // Losing focus pauses the game: nothing steps until the player comes back.
         if (window.focused() || fixedStep) {
             input.beginFrame();
+            const Uint64 stepStart = SDL_GetPerformanceCounter();
             engine.step(dt);
+            stepSeconds = static_cast<double>(SDL_GetPerformanceCounter() - stepStart) / ticksPerSecond;
             recorder.stepped(dt, window.widthPx(), window.heightPx());
             hud.update();
             settings.afterStep();
         }
         if (frame == 0) firstPose = cameraPose(engine.scene());
 
+        if (const QualityPreset q = settings.settings().drawnQuality(); q != appliedQuality) {
+            appliedQuality = q;
+            renderer.setQuality(qualityFor(q));
+        }
+        if (options.view) {
+            renderer.setViewOverride(options.view->eye, options.view->yawDegrees, options.view->pitchDegrees);
+        }
         const Uint64 drawStart = SDL_GetPerformanceCounter();
         const int w = window.widthPx(), h = window.heightPx();
         renderer.drawScene(engine.scene(), w, h);
@@ -184,18 +234,23 @@ int runClient(Engine& engine, const ClientOptions& options) {
         if (!options.screenshot.empty() && (lastFrame || engine.quitRequested())) {
             if (!saveScreenshot(options.screenshot, w, h, error)) return fail(error);
         }
-        drawSeconds += static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;
+        const double drawSeconds = static_cast<double>(SDL_GetPerformanceCounter() - drawStart) / ticksPerSecond;
         window.swap();
-        frameSeconds += static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
-        ++drawn;
+        const double frameSeconds = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / ticksPerSecond;
+        if (frame >= options.frameTimeFrom) {
+            stats.add(frameSeconds * 1000.0, stepSeconds * 1000.0, drawSeconds * 1000.0, renderer.timings());
+        }
     }
     if (options.reportCamera) printCamera(firstPose, cameraPose(engine.scene()));
     engine.scene().notifyApplicationQuit();
     audio.close();
-    if (options.reportFrameTime && drawn > 0) {
-        const double n = static_cast<double>(drawn);
-        std::cout << "frame time " << frameSeconds / n * 1000.0 << " ms (step, draw and swap; drawing alone "
-                  << drawSeconds / n * 1000.0 << " ms; mean of " << drawn << " frames)\n";
+    if (options.reportFrameTime && stats.frames() > 0) {
+        std::cout << "frame time " << stats.meanFrameMs() << " ms (step, draw and swap; drawing alone "
+                  << stats.meanDrawMs() << " ms; mean of " << stats.frames() << " frames)\n";
+        std::optional<unsigned long long> peak;
+        if (const auto memory = residentMemory()) peak = memory->peakKiB;
+        std::cout << "frame-time quality: " << qualityPresetName(appliedQuality) << "\n";
+        std::cout << stats.report(options.sceneLoadMs, peak);
     }
     return 0;
 }

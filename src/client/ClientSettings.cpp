@@ -18,6 +18,9 @@ namespace {
 constexpr const char* kModeNames[] = {"windowed", "fullscreen", "borderless"};
 constexpr const char* kStyleNames[] = {"lines", "dot", "circle"};
 constexpr const char* kColourNames[] = {"white", "yellow", "cyan", "magenta"};
+// The presets' own names, as the screen shows them.
+constexpr const char* kQualityNames[] = {"Low", "Medium", "High", "Ultra"};
+static_assert(std::size(kQualityNames) == static_cast<std::size_t>(QualityPreset::Ultra) + 1);
 static_assert(std::size(kColourNames) == ClientSettings::kCrosshairColours);
 
 template <std::size_t N>
@@ -62,6 +65,7 @@ std::string settingsToJson(const ClientSettings& s) {
     doc["vsync"] = s.vsync;
     doc["fieldOfView"] = rounded(s.fieldOfView);
     doc["renderScale"] = rounded(s.renderScale);
+    doc["quality"] = qualityPresetName(s.quality);
     doc["invertY"] = s.invertY;
     doc["masterVolume"] = rounded(s.masterVolume);
     doc["subtitles"] = s.subtitles;
@@ -82,9 +86,11 @@ bool settingsFromJson(const std::string& text, const std::string& label, ClientS
         return false;
     }
     ClientSettings next;
-    // The game's volumes come from its saved keys, never from this file.
+    // The game's volumes come from its saved keys, and the run's quality from its command line,
+    // never from this file.
     next.musicVolume = out.musicVolume;
     next.effectsVolume = out.effectsVolume;
+    next.qualityThisRun = out.qualityThisRun;
     using Reader = std::function<bool(const nlohmann::json&, std::string&)>;
     auto flag = [](bool& field) {
         return Reader([&field](const nlohmann::json& v, std::string& why) {
@@ -123,6 +129,7 @@ bool settingsFromJson(const std::string& text, const std::string& label, ClientS
         {"vsync", flag(next.vsync)},
         {"fieldOfView", number(next.fieldOfView, ClientSettings::kMinFieldOfView, ClientSettings::kMaxFieldOfView)},
         {"renderScale", number(next.renderScale, ClientSettings::kMinRenderScale, ClientSettings::kMaxRenderScale)},
+        {"quality", name(next.quality, kQualityNames)},
         {"invertY", flag(next.invertY)},
         {"masterVolume", number(next.masterVolume, 0, 1)},
         {"subtitles", flag(next.subtitles)},

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
+
+#include "client/RenderQuality.h"
 
 namespace sr {
 class Log;
@@ -21,6 +24,12 @@ struct ClientSettings {
     bool vsync = true;
     float fieldOfView = 60;  // vertical, degrees
     float renderScale = 1;   // of the window's pixels, 0.5 to 1
+    // Shadows, lights per object, multisampling: what a frame costs the machine.
+    QualityPreset quality = QualityPreset::Medium;
+    // --quality: the preset this run draws at instead, never written to the file; the player's
+    // own pick in the screen replaces it (and is saved).
+    std::optional<QualityPreset> qualityThisRun;
+    QualityPreset drawnQuality() const { return qualityThisRun.value_or(quality); }
 
     // Controls (the sensitivity and the bindings themselves stay in the bindings file)
     bool invertY = false;
@@ -59,7 +68,8 @@ const char* crosshairColourName(int index);                        // "white", "
 // settings.json beside bindings.json: $XDG_CONFIG_HOME/strongroom, else ~/.config/strongroom.
 std::filesystem::path defaultSettingsFile();
 
-// Every field but the two game volumes, as one JSON object of named entries.
+// Every field but the two game volumes and the run's own quality, as one JSON object of named
+// entries.
 std::string settingsToJson(const ClientSettings& s);
 // Entries the text leaves out keep their defaults; numbers out of range are brought inside it.
 // Anything else that is wrong (bad JSON, an unknown entry or name, a wrong type) is an error

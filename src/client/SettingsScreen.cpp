@@ -304,6 +304,14 @@ struct SettingsScreen::State {
                                   applyView();
                                   unsaved = true;
                               }));
+        // The client draws at what this shows from the next frame; a --quality of the run gives
+        // way to the player's pick.
+        rows.push_back(choice("Quality", qualityPresetName(s.drawnQuality()), [this](int d) {
+            constexpr int kPresets = static_cast<int>(QualityPreset::Ultra) + 1;
+            s.quality = static_cast<QualityPreset>((static_cast<int>(s.drawnQuality()) + d + kPresets) % kPresets);
+            s.qualityThisRun.reset();
+            unsaved = true;
+        }));
         return rows;
     }
 
@@ -392,6 +400,8 @@ struct SettingsScreen::State {
                 s.vsync = d.vsync;
                 s.fieldOfView = d.fieldOfView;
                 s.renderScale = d.renderScale;
+                s.quality = d.quality;
+                s.qualityThisRun.reset();
                 applyDisplay();
                 if (targets.window) targets.window->setVsync(s.vsync);
                 applyView();

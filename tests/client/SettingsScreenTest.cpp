@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -307,7 +308,8 @@ TEST_F(SettingsScreenTest, KeysAndThePadWalkTheSectionsAndStepTheFocusedValue) {
     settings->onEvent(held);
     EXPECT_FLOAT_EQ(settings->settings().fieldOfView, 80);
 
-    // Past the last row: Defaults (the section's own), then Back.
+    // Past the last rows (render scale, quality): Defaults (the section's own), then Back.
+    key(SDLK_DOWN);
     key(SDLK_DOWN);
     key(SDLK_DOWN);
     key(SDLK_RETURN);
@@ -350,6 +352,45 @@ TEST_F(SettingsScreenTest, TheMouseClicksChoicesAndDragsSliders) {
     EXPECT_FLOAT_EQ(saved.masterVolume, 0.6f);
     EXPECT_EQ(saved.crosshairColour, 2);
     EXPECT_FALSE(saved.subtitles);
+}
+
+// The video preset: beside render scale, stepped either way round the four, saved by name; a
+// run's --quality shows until the player picks one, and the pick is what is saved and drawn.
+TEST_F(SettingsScreenTest, TheQualityRowStepsThePresetAndThePlayersPickReplacesTheRunsOwn) {
+    using Q = QualityPreset;
+    using L = SettingsLayout;
+    start(-1);
+    ClientSettings chosen;
+    chosen.qualityThisRun = Q::Ultra;
+    settings =
+        std::make_unique<SettingsScreen>(*engine, *input, SettingsTargets{&chosen, nullptr, nullptr, nullptr, {}});
+    settings->toggle();
+    ASSERT_EQ(settings->section(), SettingsScreen::Section::Video);
+    constexpr int kQualityRow = 5;
+    for (int i = 0; i <= kQualityRow; ++i) key(SDLK_DOWN);  // the first lights the first row
+    EXPECT_EQ(chosen.drawnQuality(), Q::Ultra) << "the run's own, until the player picks";
+    key(SDLK_RIGHT);  // round from Ultra to Low
+    EXPECT_EQ(chosen.quality, Q::Low);
+    EXPECT_FALSE(chosen.qualityThisRun);
+    EXPECT_EQ(chosen.drawnQuality(), Q::Low);
+    EXPECT_EQ(loadClientSettings(settingsFile(), engine->log()).quality, Q::Low);
+    key(SDLK_LEFT);  // and back round to Ultra
+    EXPECT_EQ(chosen.quality, Q::Ultra);
+    settings->onEvent(clickAt({L::row(kQualityRow).x + 420, L::row(kQualityRow).centre().y}));  // on its value
+    EXPECT_EQ(chosen.quality, Q::Low);
+    settings->onEvent(clickAt(L::stepUp(kQualityRow).centre()));
+    EXPECT_EQ(chosen.quality, Q::Medium);
+    settings->onEvent(clickAt(L::stepUp(kQualityRow).centre()));
+    EXPECT_EQ(chosen.quality, Q::High);
+    std::ifstream in(settingsFile());
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("\"quality\": \"High\""), std::string::npos) << text;
+    // Defaults puts the section's preset back, and a run's own with it.
+    chosen.qualityThisRun = Q::Low;
+    settings->onEvent(clickAt(L::defaultsButton().centre()));
+    EXPECT_EQ(chosen.drawnQuality(), ClientSettings{}.quality);
+    EXPECT_EQ(ClientSettings{}.quality, Q::Medium);
+    EXPECT_EQ(engine->log().count(LogLevel::Error), 0u);
 }
 
 // The file ---------------------------------------------------------------------------------------
@@ -395,6 +436,26 @@ TEST(ClientSettingsFile, ValuesOutOfRangeAreBroughtInsideAndMissingOnesKeepTheir
     EXPECT_TRUE(s.subtitles);
 }
 
+TEST(ClientSettingsFile, TheQualityIsSavedByItsNameAndARunsOwnIsNot) {
+    ClientSettings s;
+    s.quality = QualityPreset::Ultra;
+    s.qualityThisRun = QualityPreset::Low;
+    const std::string text = settingsToJson(s);
+    EXPECT_NE(text.find("\"quality\": \"Ultra\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("Low"), std::string::npos) << text;
+    ClientSettings back;
+    std::string error;
+    ASSERT_TRUE(settingsFromJson(text, "settings.json", back, error)) << error;
+    EXPECT_EQ(back.quality, QualityPreset::Ultra);
+    EXPECT_FALSE(back.qualityThisRun);
+    // Reading a file keeps what the command line chose for the run.
+    ClientSettings running;
+    running.qualityThisRun = QualityPreset::High;
+    ASSERT_TRUE(settingsFromJson(R"({"quality": "Low"})", "settings.json", running, error)) << error;
+    EXPECT_EQ(running.quality, QualityPreset::Low);
+    EXPECT_EQ(running.drawnQuality(), QualityPreset::High);
+}
+
 // A damaged file is never used in part: it is set aside, named in one error line with the entry
 // at fault, and the defaults are used; the next damaged one takes the next number.
 TEST(ClientSettingsFile, ADamagedFileIsSetAsideAndTheDefaultsUsed) {
@@ -412,6 +473,8 @@ TEST(ClientSettingsFile, ADamagedFileIsSetAsideAndTheDefaultsUsed) {
         {R"({"width": 1280.5})", "\"width\": 1280.5 must be a whole number of pixels"},
         {R"({"fieldOfView": "wide"})", "\"fieldOfView\": \"wide\" must be a number"},
         {R"({"crosshairColour": 2})", "\"crosshairColour\": 2 must be \"white\", \"yellow\", \"cyan\" or \"magenta\""},
+        {R"({"quality": "Epic"})", "\"quality\": \"Epic\" must be \"Low\", \"Medium\", \"High\" or \"Ultra\""},
+        {R"({"quality": "medium"})", "\"quality\": \"medium\" must be \"Low\", \"Medium\", \"High\" or \"Ultra\""},
     };
     const fs::path dir = fs::temp_directory_path() / ("strongroom-settings-file-" + std::to_string(::getpid()));
     fs::remove_all(dir);
