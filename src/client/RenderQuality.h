@@ -10,12 +10,12 @@ namespace sr::client {
 enum class QualityPreset { Low, Medium, High, Ultra };
 
 struct RenderQuality {
-    int shadowMapSize = 1024;        // texels on a side of each shadow map; 0 turns shadows off
-    int maxShadowedLights = 2;       // spot lights (and the sun) given a shadow map each frame
-    int maxLightsPerObject = 4;      // point and spot lights shaded on one object, nearest first
-    int msaaSamples = 0;             // 0 or 1 = none
-    bool ambientOcclusion = true;    // contact darkening where objects meet floors and walls
-    float anisotropy = 4;            // texture filtering at grazing angles (1 = off)
+    int shadowMapSize = 1024;      // texels on a side of each shadow map; 0 turns shadows off
+    int maxShadowedLights = 2;     // spot lights (and the sun) given a shadow map each frame
+    int maxLightsPerObject = 4;    // point and spot lights shaded on one object, nearest first
+    int msaaSamples = 0;           // 0 or 1 = none
+    bool ambientOcclusion = true;  // contact darkening where objects meet floors and walls
+    float anisotropy = 4;          // texture filtering at grazing angles (1 = off)
 };
 
 RenderQuality qualityFor(QualityPreset preset);
@@ -35,8 +35,8 @@ struct RenderTimings {
     double gpuPostMs = -1;
     int drawCalls = 0;
     long long triangles = 0;
-    int lights = 0;         // lights in view this frame
-    int shadowMaps = 0;     // shadow maps rendered this frame
+    int lights = 0;            // lights in view this frame
+    int shadowMaps = 0;        // shadow maps rendered this frame
     double lastPrepareMs = 0;  // loading the last scene's models and textures onto the GPU
 };
 
