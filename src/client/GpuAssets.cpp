@@ -268,10 +268,11 @@ void GpuAssets::loadMaterials(const std::vector<std::string>& names) {
         }
         defs.push_back(def);
         const std::pair<const std::string*, int> maps[] = {{&def->albedo, 4}, {&def->normal, 3}, {&def->roughness, 1}};
-        for (const auto& [path, channels] : maps) {
-            if (path->empty() || textures_.contains(*path)) continue;
-            if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == *path; })) continue;
-            jobs.push_back({*path, channels, {}, {}, false});
+        for (const auto& map : maps) {
+            const std::string& path = *map.first;
+            if (path.empty() || textures_.contains(path)) continue;
+            if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; })) continue;
+            jobs.push_back({path, map.second, {}, {}, false});
         }
     }
     parallelFor(jobs.size(), [&](std::size_t i) {
