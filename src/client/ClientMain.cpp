@@ -217,7 +217,11 @@ int runClient(Engine& engine, const ClientOptions& options) {
         }
         const Uint64 drawStart = SDL_GetPerformanceCounter();
         const int w = window.widthPx(), h = window.heightPx();
-        renderer.drawScene(engine.scene(), w, h);
+        if (UiRenderer::worldHidden(engine.scene().service<UiSystem>().drawList(), w, h)) {
+            renderer.clearHidden(engine.scene(), w, h);
+        } else {
+            renderer.drawScene(engine.scene(), w, h);
+        }
         ui.begin(w, h);
         // Aiming is for play: no crosshair through the client's own screens.
         const bool play = !overlays.modal() && !settings.open();

@@ -25,7 +25,9 @@ RenderQuality qualityFor(QualityPreset preset) {
             q.maxLightsPerObject = 4;
             q.msaaSamples = 0;
             q.ambientOcclusion = true;
-            q.anisotropy = 2;
+            // A software renderer pays for anisotropic filtering on every texel it fetches
+            // (measured: it doubled the frame of a lit room); graphics cards do not.
+            q.anisotropy = 1;
             break;
         case QualityPreset::High:
             q.shadowMapSize = 1024;
@@ -33,7 +35,7 @@ RenderQuality qualityFor(QualityPreset preset) {
             q.maxLightsPerObject = 6;
             q.msaaSamples = 4;
             q.ambientOcclusion = true;
-            q.anisotropy = 8;
+            q.anisotropy = 4;
             break;
         case QualityPreset::Ultra:
             q.shadowMapSize = 2048;

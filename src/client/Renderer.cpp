@@ -773,6 +773,19 @@ void Renderer::setFrameUniforms(const LitProgram& p, const glm::mat4& viewProjec
     }
 }
 
+void Renderer::clearHidden(Scene& scene, int widthPx, int heightPx) {
+    prepareIfNew(scene);
+    timings_.drawCalls = 0;
+    timings_.triangles = 0;
+    timings_.shadowMaps = 0;
+    timings_.lights = 0;
+    timings_.cpuCullMs = timings_.cpuSubmitMs = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, widthPx, heightPx);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void Renderer::drawScene(Scene& scene, int widthPx, int heightPx) {
     const int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(widthPx) * renderScale_)));
     const int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(heightPx) * renderScale_)));

@@ -35,6 +35,9 @@ public:
     // False with the reason in `error`.
     bool init(const std::filesystem::path& contentDir, std::string& error);
     void drawScene(Scene& scene, int widthPx, int heightPx);
+    // A frame whose world is hidden (the loading screen over it): the scene's models and
+    // textures are still made ready, so the first frame that shows the world does not wait.
+    void clearHidden(Scene& scene, int widthPx, int heightPx);
 
     // Applied from the next frame; shadow maps and sample buffers are made again as needed.
     void setQuality(const RenderQuality& quality) { quality_ = quality; }

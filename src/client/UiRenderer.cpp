@@ -279,6 +279,18 @@ void UiRenderer::takeDrawList(Scene& scene) {
     haveItems_ = true;
 }
 
+bool UiRenderer::worldHidden(const std::vector<UiDrawItem>& items, int widthPx, int heightPx) {
+    for (const UiDrawItem& item : items) {
+        const Rect& r = item.screenRect;
+        if (item.image && item.image->sprite.empty() && item.image->color.a >= 1 && item.image->fillAmount >= 1 &&
+            r.min.x <= 0 && r.min.y <= 0 && r.max.x >= static_cast<float>(widthPx) &&
+            r.max.y >= static_cast<float>(heightPx)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void UiRenderer::drawWorldMarks(Scene& scene) {
     takeDrawList(scene);
     for (std::size_t i : layers_.worldMarks) drawOrHook(items_[i]);

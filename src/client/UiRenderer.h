@@ -43,6 +43,10 @@ public:
         bool covered = false;  // a panel covers the whole screen: there is no play to aim in
     };
     static Layers layers(const std::vector<UiDrawItem>& items, int widthPx, int heightPx);
+    // True when a plain opaque panel fills the whole screen (the loading screen): nothing of the
+    // world would show, so it need not be drawn. A translucent backdrop or a picture with holes
+    // does not hide it.
+    static bool worldHidden(const std::vector<UiDrawItem>& items, int widthPx, int heightPx);
     // The crosshair layer: drawn before the screen effects and the interface; the client leaves
     // it out while a screen of its own (a device overlay, the settings) is up.
     void drawWorldMarks(Scene& scene);
