@@ -1,23 +1,17 @@
-"""What the window draws: a primitive mesh in one colour for every solid thing of the scene.
+"""What the window draws of every solid thing no builder has given a look of its own.
 
 Run over the finished scene, so every builder keeps to colliders and set-piece wiring: each solid
 box collider gets a box of its size, each robber and hostage a capsule, each pick-up a small box;
-triggers, the player and the HUD get nothing. Colours go by what the thing is (where it sits in
-the scene), so a room reads the same in every mission.
+triggers, the player and the HUD get nothing. An object that carries a renderer, or has a child
+named "Look", is drawn by that and gets nothing more. The building's floors, walls and kerbs take
+their room's material (scenegen.building_look); anything else a colour by what it is (where it
+sits in the scene), so a room reads the same in every mission.
 """
 
-FLOOR_COLOURS = {
-    "Street": [0.23, 0.23, 0.25, 1],
-    "Lobby": [0.72, 0.66, 0.55, 1],
-    "TellerHall": [0.70, 0.62, 0.50, 1],
-    "Vault": [0.45, 0.47, 0.50, 1],
-    "VaultPassage": [0.50, 0.50, 0.52, 1],
-}
-FLOOR_DEFAULT = [0.58, 0.56, 0.52, 1]
-WALL = [0.86, 0.83, 0.76, 1]
+from scenegen import building_look
+
 FURNITURE = [0.45, 0.30, 0.18, 1]
 STEEL = [0.55, 0.58, 0.62, 1]
-KERB = [0.50, 0.50, 0.50, 1]
 ROBBER = [0.25, 0.10, 0.10, 1]
 HOSTAGE = [0.20, 0.40, 0.75, 1]
 FIGURE = [0.35, 0.35, 0.35, 1]
@@ -38,12 +32,6 @@ def _component(obj, kind):
 
 def _box_colour(path, obj):
     name = obj["name"]
-    if path[:2] == ["Bank", "Floors"]:
-        return FLOOR_COLOURS.get(name, FLOOR_DEFAULT)
-    if path[:2] == ["Bank", "Walls"]:
-        return WALL
-    if path[:2] == ["Bank", "StreetEdges"]:
-        return KERB
     if "Safe" in name or "Door" in name or "Vault" in name:
         return STEEL
     if path[:2] == ["Bank", "Furniture"]:
@@ -53,17 +41,27 @@ def _box_colour(path, obj):
     return PROP
 
 
+def _has_look(obj):
+    if _component(obj, "MeshRenderer") is not None or _component(obj, "ModelRenderer") is not None:
+        return True
+    return any(child.get("name") == "Look" for child in obj.get("children", []))
+
+
 def _dress(obj, path):
     here = path + [obj["name"]]
     if obj.get("layer") in PLAYER_LAYERS or obj["name"] in ("Player", "HUD"):
         return
-    if _component(obj, "MeshRenderer") is None:
+    if not _has_look(obj):
         box = _component(obj, "BoxCollider")
         capsule = _component(obj, "CapsuleCollider")
         if box is not None and not box.get("isTrigger", False):
-            obj["components"].append({
-                "type": "MeshRenderer", "mesh": "box", "size": box.get("size", [1, 1, 1]),
-                "center": box.get("center", [0, 0, 0]), "color": _box_colour(here, obj)})
+            material = building_look.surface(here, obj)
+            mesh = {"type": "MeshRenderer", "mesh": "box", "size": box.get("size", [1, 1, 1]),
+                    "center": box.get("center", [0, 0, 0]),
+                    "color": list(building_look.WHITE) if material else _box_colour(here, obj)}
+            if material:
+                mesh["material"] = material
+            obj["components"].append(mesh)
         elif capsule is not None and not capsule.get("isTrigger", False):
             radius = capsule.get("radius", 0.5)
             layer = obj.get("layer")
@@ -76,12 +74,13 @@ def _dress(obj, path):
 
 
 def sun():
-    # Low and from the street side, so the front of every room facing the entrance is lit.
-    return {"name": "Sun", "transform": {"position": [0, 30, -30], "rotation": [50, 20, 0]},
-            "components": [{"type": "Light", "color": [1.0, 0.96, 0.88, 1], "intensity": 0.9}]}
+    return building_look.sun()
 
 
 def dress(scene):
+    problems = building_look.check_clear(scene)
+    if problems:
+        raise SystemExit("dressing: props in the way of the missions:\n  " + "\n  ".join(problems))
     for obj in scene["objects"]:
         _dress(obj, [])
     scene["objects"].insert(0, sun())

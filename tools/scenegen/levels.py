@@ -15,7 +15,7 @@ import math
 
 from scenegen import layout, skeleton_building
 from scenegen.levels_parts import (Profile, alert_volume, box_volume, crush_volume, gas_canister, group,
-                                   hanging_lamp, health_pickup, hostage, robber, route, start_point,
+                                   hanging_lamp, health_pickup, hostage, part, robber, route, shape, start_point,
                                    tile_gate, toughen, vault_code_screen, yaw_towards)
 
 # Robbers to kill per level (index = level); the skeleton's GameHandler holds the same list.
@@ -384,6 +384,13 @@ def _level9():
     }]))
     lv.points.append((lv.at("CodeArea"), 0.0, 41.5))
     lv.children.append(vault_code_screen(lv.at("VaultScreen")))
+    # The code is punched in at a keypad on the wall beside the vault door.
+    lv.children.append(part("CodeKeypad", [shape((0.22, 0.32, 0.05), "BrushedSteel")], position=(2.6, 1.4, 42.82),
+                            children=[
+                                part("Display", [shape((0.16, 0.06, 0.01), "Screen", color=(0.4, 1.0, 0.5, 1),
+                                                       shadows=False)], position=(0, 0.1, -0.03)),
+                                part("Keys", [shape((0.16, 0.16, 0.01), "BlackPlastic", shadows=False)],
+                                     position=(0, -0.04, -0.03))]))
     lv.pickup("HealthPack", 10.5, 28.5)
     return lv
 

@@ -3,9 +3,14 @@ and the small set pieces (tile gate, vault code screen, lift crush, health picku
 
 Every function returns plain JSON-ready dicts in the scene format. Positions are floor points
 (x, z) in metres on the ground floor (y = 0); yaw is degrees about Y, 0 facing +Z.
+
+What a piece looks like sits on the piece itself or on a child named "Look": models of
+content/models/ and primitives in library materials. Looks carry no colliders, so what the game
+does with a piece never depends on how it is drawn.
 """
 
 import math
+import zlib
 
 GAME_HANDLER = {"ref": "GameManager", "component": "GameHandler"}
 
@@ -46,6 +51,148 @@ def place(x, z, yaw=0.0, y=0.0):
     if yaw:
         t["rotation"] = vec(0, yaw, 0)
     return t
+
+
+# --- looks ---------------------------------------------------------------------------------
+
+def model(name, overrides=(), color=None, shadows=True):
+    """A ModelRenderer drawing content/models/NAME.glb, with (slot, material) overrides."""
+    c = {"type": "ModelRenderer", "model": "models/%s.glb" % name}
+    if overrides:
+        c["materials"] = [{"slot": slot, "material": material} for slot, material in overrides]
+    if color is not None:
+        c["color"] = vec(*color)
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def shape(size, material="", color=None, center=None, mesh="box", shadows=True):
+    """A MeshRenderer primitive in a library material (or plain `color` with no material)."""
+    c = {"type": "MeshRenderer", "mesh": mesh, "size": vec(*size)}
+    if center is not None:
+        c["center"] = vec(*center)
+    if color is not None:
+        c["color"] = vec(*color)
+    if material:
+        c["material"] = material
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+# The Light field that says point, spot or directional.
+LIGHT_TYPE_FIELD = "lightType"
+
+
+def light(kind, color, intensity, range_, spot_angle=None, shadows=False):
+    c = {"type": "Light", LIGHT_TYPE_FIELD: kind, "color": vec(*color), "intensity": r2(intensity),
+         "range": r2(range_)}
+    if spot_angle is not None:
+        c["spotAngle"] = r2(spot_angle)
+    if shadows:
+        c["shadows"] = True
+    return c
+
+
+def part(name, components, position=(0, 0, 0), rotation=None, scale=None, children=None, active=True):
+    """A drawn part with no behaviour: a transform and its renderers (or a light)."""
+    t = {"position": vec(*position)}
+    if rotation is not None and any(rotation):
+        t["rotation"] = vec(*rotation)
+    if scale is not None:
+        t["scale"] = vec(*scale)
+    obj = {"name": name, "transform": t, "components": list(components)}
+    if children:
+        obj["children"] = children
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def add_look(obj, look):
+    """Hangs `look` (a part named "Look") under `obj`; returns `obj`."""
+    obj.setdefault("children", []).append(look)
+    return obj
+
+
+# Doors: the building draws every opening's linings, architraves and lintel; a door only fills
+# the clear gap they leave. The wall pieces reach half a thickness into each opening, and the
+# lintel's underside is 2.2 m up over a door-sized gap. The catalogue's leaf is 1.0 x 2.1 m with
+# its origin at the foot of the hinge edge, scaled to fit.
+LEAF_WIDTH = 1.0
+LEAF_HEIGHT = 2.1
+WALL_TOP = 3.0
+WALL_THICKNESS = 0.3
+DOOR_CLEAR_HEIGHT = 2.17  # under the lintel's head trim
+
+
+def clear_width(opening):
+    """The gap a door fills in an opening `opening` m wide between the wall lines' ends."""
+    return opening - WALL_THICKNESS
+
+
+def door_leaves(width, leaves=None):
+    """Leaves closing a clear gap `width` m wide (two for a wide one), hinged at its sides, in the
+    gap's frame: floor centre at the origin, the wall along X."""
+    n = leaves or (2 if width >= 1.4 else 1)
+    scale = (width / n / LEAF_WIDTH, DOOR_CLEAR_HEIGHT / LEAF_HEIGHT, 1)
+    out = [part("Leaf1", [model("door_leaf")], position=(-width / 2, 0, 0), scale=scale)]
+    if n == 2:
+        out.append(part("Leaf2", [model("door_leaf")], position=(width / 2, 0, 0), rotation=(0, 180, 0),
+                        scale=scale))
+    return out
+
+
+def shutter_slats(width, height=DOOR_CLEAR_HEIGHT):
+    """A roller shutter let down across a clear gap: steel slats under their roller's box, tucked
+    into the linings at the sides."""
+    out = []
+    pitch = 0.2
+    housing = 0.2
+    count = int((height - housing) / pitch)
+    span = width + 0.04
+    for i in range(count):
+        out.append(part("Slat%d" % (i + 1), [shape((span, pitch - 0.015, 0.04 if i % 2 else 0.05), "PaintedMetal",
+                                                   center=(0, pitch * (i + 0.5), 0))]))
+    top = pitch * count
+    out.append(part("Housing", [shape((span, height + 0.03 - top, 0.2), "PaintedMetal",
+                                      center=(0, (height + 0.03 + top) / 2, 0))]))
+    out.append(part("Handle", [shape((0.3, 0.04, 0.12), "BlackPlastic", center=(0, 0.3, 0))]))
+    return out
+
+
+def _opening_axes(x0, x1, z0, z1):
+    """(opening width, yaw) of a plug box: its long floor side is the opening's width, and the
+    look is turned so its X runs along the wall."""
+    if (x1 - x0) < (z1 - z0):
+        return z1 - z0, 90
+    return x1 - x0, 0
+
+
+def robber_look(path):
+    """One of the robber looks, by the robber's path: every one keeps the orange-red band."""
+    return ROBBER_LOOKS[zlib.crc32(path.encode("utf-8")) % len(ROBBER_LOOKS)]
+
+
+# A robber reads against any room by the HiVis band; the rest varies so a gang is not clones.
+ROBBER_LOOKS = [
+    (),
+    (("Jacket", "Leather"),),
+    (("Jacket", "Trousers"), ("Mask", "Fabric")),
+    (("Jacket", "Trim"), ("Trousers", "Jacket"), ("Mask", "Leather")),
+]
+
+
+def robber_model(path):
+    return model("robber", robber_look(path))
+
+
+def hostage_model(name):
+    """The two hostage looks, alternating along a room's numbered hostages."""
+    digits = name[len(name.rstrip("0123456789")):]
+    odd = int(digits) % 2 if digits else zlib.crc32(name.encode("utf-8")) % 2
+    return model("hostage" if odd else "hostage_teller")
 
 
 def start_point(x, z, yaw):
@@ -127,6 +274,8 @@ def robber(path, x, z, yaw, profile, faction=2, route=None, first_waypoint=1, pa
             {"type": "NPCAttack", "damage": profile.damage, "range": profile.gun_range,
              "inaccuracy": 0.5, "burstShots": profile.burst, "randomShots": profile.random_shots,
              "firesnd": {"sound": "NpcShot"}, "gameHandlerScript": GAME_HANDLER},
+            # The body's origin is at its feet (the capsule stands on it), like the model's.
+            robber_model(path),
         ],
     }
 
@@ -154,6 +303,7 @@ def hostage(name, x, z, yaw):
             {"type": "Animator", "controller": HOSTAGE_ANIMATOR},
             {"type": "Animation", "playAutomatically": False, "clips": [{"clip": "Headshot_3"}]},
             {"type": "hostageDamage", "gameHandlerScript": GAME_HANDLER},
+            hostage_model(name),
         ],
     }
 
@@ -178,9 +328,16 @@ def box_volume(name, x0, x1, z0, z1, components, y0=0.2, y1=2.4, trigger=True, l
     return obj
 
 
-def door_plug(name, x0, x1, z0, z1):
-    """A closed door filling an opening: stops the player and every shot until it is taken away."""
-    return box_volume(name, x0, x1, z0, z1, [], y0=0.0, y1=3.0, trigger=False, layer=SHOT_STOPPER_LAYER)
+def door_plug(name, x0, x1, z0, z1, shutter=False):
+    """A closed door filling an opening: stops the player and every shot until it is taken away.
+
+    Drawn as a pair of doors in the doorway the building frames (or, with `shutter`, a roller
+    shutter let down), all of it under the plug so it goes when the plug does."""
+    obj = box_volume(name, x0, x1, z0, z1, [], y0=0.0, y1=WALL_TOP, trigger=False, layer=SHOT_STOPPER_LAYER)
+    opening, yaw = _opening_axes(x0, x1, z0, z1)
+    width = clear_width(opening)
+    parts = shutter_slats(width) if shutter else door_leaves(width)
+    return add_look(obj, part("Look", [], position=(0, -WALL_TOP / 2, 0), rotation=(0, yaw, 0), children=parts))
 
 
 def group(name, children, active=True):
@@ -200,15 +357,48 @@ def health_pickup(name, x, z, heal=25):
             {"type": "BoxCollider", "size": vec(0.5, 0.4, 0.35)},
             {"type": "HealthPickup", "healthToAdd": heal, "removeOnUse": True,
              "pickupSound": {"sound": "HealthPickup"}, "fullSound": {"sound": "HealthFull"}},
+            shape((0.5, 0.4, 0.35), color=(0.95, 0.95, 0.93, 1)),
         ],
+        "children": first_aid_cross(0.5, 0.4, 0.35),
     }
+
+
+def first_aid_cross(w, h, d):
+    """A red cross on the top and the front of a first-aid box w x h x d centred on its origin."""
+    arm, bar, skin = 0.22, 0.07, 0.006
+    top = h / 2 + skin / 2
+    front = d / 2 + skin / 2
+    return [
+        part("CrossTop1", [shape((arm, skin, bar), "AlarmRed", shadows=False)], position=(0, top, 0)),
+        part("CrossTop2", [shape((bar, skin, arm), "AlarmRed", shadows=False)], position=(0, top, 0)),
+        part("CrossFront1", [shape((arm, bar, skin), "AlarmRed", shadows=False)], position=(0, 0, front)),
+        part("CrossFront2", [shape((bar, arm, skin), "AlarmRed", shadows=False)], position=(0, 0, front)),
+    ]
 
 
 def crush_volume(name, x0, x1, z0, z1):
     """The lift car coming down: walking under it kills outright, once per load."""
-    return box_volume(name, x0, x1, z0, z1,
-                      [{"type": "ElevatorCrushCollider", "squishSnd": {"sound": "Squish"}}],
-                      y0=0.2, y1=2.6)
+    obj = box_volume(name, x0, x1, z0, z1,
+                     [{"type": "ElevatorCrushCollider", "squishSnd": {"sound": "Squish"}}],
+                     y0=0.2, y1=2.6)
+    return add_look(obj, lift_car_look(x1 - x0, z1 - z0, 1.4))
+
+
+def lift_car_look(w, d, above_floor):
+    """The lift car's underside just below the ceiling, on its cables, over a striped floor: the
+    spot to keep out of. `above_floor` is how high the owner's origin stands."""
+    y = -above_floor
+    parts = [
+        part("CarFloor", [shape((w, 0.3, d), "BrushedSteel")], position=(0, y + 2.8, 0)),
+        part("CarRim", [shape((w + 0.04, 0.05, d + 0.04), "PaintedMetal", color=(0.9, 0.75, 0.1, 1))],
+             position=(0, y + 2.625, 0)),
+    ]
+    stripes = int(d / 0.5)
+    for i in range(stripes):
+        colour = (0.9, 0.75, 0.1, 1) if i % 2 == 0 else (0.08, 0.08, 0.08, 1)
+        parts.append(part("Stripe%d" % (i + 1), [shape((w, 0.01, d / stripes), "PaintedMetal", colour, shadows=False)],
+                          position=(0, y + 0.005, -d / 2 + d / stripes * (i + 0.5))))
+    return part("Look", [], children=parts)
 
 
 # --- screen-space pieces (puzzle panels) ------------------------------------------------------
@@ -284,6 +474,7 @@ def tile_gate(gate_path, door, zone, tile_class="PuzzleSolving", tile_angles=(0,
     return {
         "name": gate_path.rsplit("/", 1)[-1],
         "children": [
+            tile_wall_panel(door, zone),
             {"name": "Panel",
              "components": [{"type": "Canvas", "sortingOrder": PANEL_SORTING_ORDER}, _stretch()],
              "children": [{"name": "Tiles", "active": False, "components": [_stretch()], "children": tile_objs}]},
@@ -291,6 +482,31 @@ def tile_gate(gate_path, door, zone, tile_class="PuzzleSolving", tile_angles=(0,
             box_volume("PanelZone", x0, x1, z0, z1, [{"type": "otherRoomHandler", "room2": {"ref": tiles}}]),
         ],
     }
+
+
+# The tile panel hangs on the wall at hand height, this far along the wall from the door's edge.
+TILE_PANEL_HEIGHT = 1.4
+TILE_PANEL_BESIDE = 0.55
+
+
+def tile_wall_panel(door, zone):
+    """The gate's panel on the wall beside its door, on the side of the zone where the player
+    stands to work the tiles: the thing he walks up to."""
+    dx0, dx1, dz0, dz1 = door
+    zx0, zx1, zz0, zz1 = zone
+    half = 0.15  # half the wall's thickness
+    if (dx1 - dx0) < (dz1 - dz0):  # a wall along Z
+        wall = (dx0 + dx1) / 2
+        side = -1 if (zx0 + zx1) / 2 < wall else 1
+        pos = (wall + side * half, TILE_PANEL_HEIGHT, dz0 - TILE_PANEL_BESIDE)
+        yaw = 270 if side < 0 else 90
+    else:
+        wall = (dz0 + dz1) / 2
+        side = -1 if (zz0 + zz1) / 2 < wall else 1
+        pos = (dx0 - TILE_PANEL_BESIDE, TILE_PANEL_HEIGHT, wall + side * half)
+        yaw = 180 if side < 0 else 0
+    # The panel's origin is the middle of its back.
+    return part("WallPanel", [model("tile_panel")], position=pos, rotation=(0, yaw, 0))
 
 
 def vault_code_screen(screen_path):
@@ -365,8 +581,7 @@ def gas_canister(name, x, z, damage=150, radius=3.5):
             {"type": "CapsuleCollider", "radius": 0.22, "height": 1.0, "center": [0, 0.5, 0]},
             {"type": "ExplosiveProp", "hitPoints": 10, "explosionRadius": r2(radius),
              "explosionDamage": r2(damage), "explosionSound": {"sound": "Explosion"}},
-            {"type": "MeshRenderer", "mesh": "capsule", "size": [0.44, 1.0, 0.44], "center": [0, 0.5, 0],
-             "color": [0.72, 0.12, 0.1, 1]},
+            model("gas_canister"),
         ],
     }
 
@@ -377,8 +592,7 @@ def glass_pane(name, x0, x1, z0, z1, y0=0.0, y1=2.4):
                      [{"type": "BreakableProp", "hitPoints": 10, "breakSound": {"sound": "PropBreak"}}],
                      y0=y0, y1=y1, trigger=False, layer=PROP_LAYER)
     size = obj["components"][0]["size"]
-    obj["components"].append({"type": "MeshRenderer", "mesh": "box", "size": list(size),
-                              "color": [0.62, 0.8, 0.9, 0.35]})
+    obj["components"].append(shape(size, "Glass", shadows=False))
     return obj
 
 
@@ -389,6 +603,12 @@ def hanging_lamp(name, x, z, y=2.6, landing_damage=60):
         "components": [
             {"type": "BoxCollider", "size": [0.5, 0.2, 0.5]},
             {"type": "FallingProp", "mass": 4, "landingDamage": r2(landing_damage), "landingRadius": 0.6},
-            {"type": "MeshRenderer", "mesh": "box", "size": [0.5, 0.2, 0.5], "color": [0.95, 0.9, 0.7, 1]},
         ],
+        # The pendant's foot is the collider's, so the lamp lands on the floor rather than in
+        # it; its rod runs up into the ceiling. It lights what it hangs over, and falls lit.
+        "children": [part("Look", [model("pendant_lamp")], position=(0, PENDANT_HEIGHT - 0.1, 0), children=[
+            part("Glow", [light("point", (1.0, 0.85, 0.65, 1), 1.2, 5.0)], position=(0, 0.05 - PENDANT_HEIGHT, 0))])],
     }
+
+
+PENDANT_HEIGHT = 0.8

@@ -4,9 +4,12 @@ locker), 14 (door breach against the clock), 16 (alarm finale) and 17 (stages).
 Each builder returns (level object, HUD children it needs, links the mission controller holds).
 """
 
+import math
+
 from scenegen import layout, levels_parts
-from scenegen.levels_parts import (Profile, alert_volume, box_volume, door_plug, gas_canister, glass_pane,
-                                   place, start_point, toughen, vec)
+from scenegen.levels_parts import (Profile, alert_volume, box_volume, clear_width, door_leaves, door_plug,
+                                   gas_canister, glass_pane, hostage_model, light, model, part, place, robber_model,
+                                   shape, start_point, toughen, vec, yaw_towards)
 from scenegen.skeleton import GAME_HANDLER, SOUND_HANDLER, UI_HANDLER, FADE_TEMPLATE, tap_image, label, rect
 
 # The set-piece robbers walk on three footstep sounds.
@@ -27,9 +30,10 @@ def lv(n, *names):
 
 
 def figure(name, x, z, yaw=0.0, active=True):
-    """A person in a cut scene: solid, never a robber that could count as a kill."""
+    """A robber in a cut scene: solid, drawn like the others, never one that could count as a kill."""
     obj = {"name": name, "transform": place(x, z, yaw),
-           "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0]}]}
+           "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.7, "center": [0, 0.85, 0]},
+                          robber_model(name)]}
     if not active:
         obj["active"] = False
     return obj
@@ -44,6 +48,7 @@ def hostage_with_animator(name, x, z, yaw, active=True):
             {"type": "Animator", "controller": "Hostage"},
             {"type": "Animation", "playAutomatically": False, "clips": [{"clip": "Headshot_3"}]},
             {"type": "hostageDamage", "gameHandlerScript": GAME_HANDLER},
+            hostage_model(name),
         ],
     }
     if not active:
@@ -67,6 +72,48 @@ def one_shot_sound(name, sound, x=0.0, z=0.0, y=1.5):
     return {"name": name, "active": False, "transform": {"position": vec(x, y, z)},
             "components": [{"type": "AudioSource", "clip": {"sound": sound}, "playOnAwake": True,
                             "spatialBlend": 0}]}
+
+
+# --- looks of the set pieces -------------------------------------------------------------------
+
+def queue_rope_look(length, above_floor):
+    """Two chrome stanchions and the rope slung between them, on the floor under the owner."""
+    y = -above_floor
+    posts = []
+    for i, x in enumerate((-length / 2 + 0.05, length / 2 - 0.05)):
+        posts.append(part("Post%d" % (i + 1), [shape((0.05, 0.95, 0.05), "Chrome", center=(0, 0.475, 0))],
+                          position=(x, y, 0), children=[
+                              part("Foot", [shape((0.3, 0.03, 0.3), "Chrome", center=(0, 0.015, 0))])]))
+    rope = part("Rope", [shape((length - 0.1, 0.04, 0.04), "Fabric", color=(0.75, 0.12, 0.12, 1))],
+                position=(0, y + 0.85, 0))
+    return part("Look", [], children=posts + [rope])
+
+
+def till_look(above_floor):
+    """A till knocked off the counter: its drawer hanging open with the notes left in it."""
+    y = -above_floor
+    return part("Look", [], position=(0, y, 0), rotation=(0, 20, 0), children=[
+        part("Body", [shape((0.45, 0.22, 0.45), "BlackPlastic", center=(0, 0.11, 0))]),
+        part("Display", [shape((0.3, 0.16, 0.03), "Screen", center=(0, 0.32, -0.1))], rotation=(-20, 0, 0)),
+        part("Drawer", [shape((0.4, 0.08, 0.35), "BlackPlastic", center=(0, 0.04, 0.35))]),
+        part("Notes", [shape((0.34, 0.03, 0.28), "Cash", center=(0, 0.09, 0.35))]),
+    ])
+
+
+def rubble_look(w, h, d):
+    """Chunks of the blown-in front wall, heaped inside a box w x h x d centred on the owner."""
+    chunks = [
+        ((-0.45, -0.1), (0.7, 0.5, 0.55), (8, 25, 4), "Concrete"),
+        ((0.35, 0.2), (0.6, 0.4, 0.5), (-6, -30, 10), "Concrete"),
+        ((0.0, -0.25), (0.5, 0.3, 0.4), (14, 60, -8), "Plaster"),
+        ((0.6, -0.3), (0.35, 0.25, 0.3), (0, 15, 20), "Brick"),
+        ((-0.2, 0.3), (0.45, 0.2, 0.35), (-12, 40, 6), "Plaster"),
+    ]
+    parts = []
+    for i, ((x, z), size, rot, material) in enumerate(chunks):
+        parts.append(part("Chunk%d" % (i + 1), [shape(size, material)],
+                          position=(x * w / 1.6, size[1] / 2 - h / 2, z * d), rotation=rot))
+    return part("Look", [], children=parts)
 
 
 # --- level 0 ----------------------------------------------------------------------------------
@@ -108,15 +155,15 @@ def level0():
         # The lobby as the robbers left it: hidden until the blast clears.
         {"name": "BankSet", "active": False, "children": [
             {"name": "Rope1", "transform": {"position": [-3, 0.5, 6]},
-             "components": [{"type": "BoxCollider", "size": [2.0, 1.0, 0.1]}]},
+             "components": [{"type": "BoxCollider", "size": [2.0, 1.0, 0.1]}], "children": [queue_rope_look(2.0, 0.5)]},
             {"name": "Rope2", "transform": {"position": [3, 0.5, 6]},
-             "components": [{"type": "BoxCollider", "size": [2.0, 1.0, 0.1]}]},
+             "components": [{"type": "BoxCollider", "size": [2.0, 1.0, 0.1]}], "children": [queue_rope_look(2.0, 0.5)]},
             {"name": "Till", "transform": {"position": [-9, 0.3, 3]},
-             "components": [{"type": "BoxCollider", "size": [0.6, 0.6, 0.6]}]},
+             "components": [{"type": "BoxCollider", "size": [0.6, 0.6, 0.6]}], "children": [till_look(0.3)]},
         ]},
         # Debris of the blown entrance, against the front wall beside the doorway.
         {"name": "FakeWall", "active": False, "transform": {"position": [3.6, 0.3, 0.9]},
-         "components": [{"type": "BoxCollider", "size": [1.6, 0.6, 1.0]}]},
+         "components": [{"type": "BoxCollider", "size": [1.6, 0.6, 1.0]}], "children": [rubble_look(1.6, 0.6, 1.0)]},
         gangster,
         box_volume("TakedownSpot", robber_x - 1.0, robber_x + 1.0, robber_z - 2.8, robber_z - 1.2, [
             {"type": "neckGrabHandler", "neckImage": {"ref": "HUD/NeckGrabImage"},
@@ -133,6 +180,77 @@ def level0():
 
 
 # --- level 1 ----------------------------------------------------------------------------------
+
+# The documents' locker is wider than the row it stands in; the row's lockers match it, set
+# into the archive's back wall (only the front half of each cabinet shows).
+LOCKER_WIDTH = 0.8
+LOCKER_MODEL_WIDTH = 0.6
+LOCKER_DOOR_MODEL_WIDTH = 0.58
+LOCKER_DEPTH = 0.25
+LOCKER_MODEL_DEPTH = 0.5
+
+
+def locker_door_look(width, name="Look", at=(0, 0, 0)):
+    """A locker door closed on a -Z-facing locker, hinged at `at` (its east edge) and spanning
+    west: the model turned round, so its handle is on the front, away from the hinge."""
+    return part(name, [model("locker_door")], position=(at[0] - 0.01, at[1] + 0.02, at[2] - 0.016),
+                rotation=(0, 180, 0), scale=((width - 0.02) / LOCKER_DOOR_MODEL_WIDTH, 1, 1))
+
+
+def locker_row_look(width, each_side):
+    """The documents' locker's body and `each_side` closed lockers either side of it, their
+    fronts on the owner's origin plane (facing -Z), their backs in the wall behind."""
+    scale = (width / LOCKER_MODEL_WIDTH, 1, LOCKER_DEPTH / LOCKER_MODEL_DEPTH)
+    parts = []
+    for i in range(-each_side, each_side + 1):
+        x = i * width
+        k = i + each_side + 1
+        parts.append(part("Body%d" % k, [model("locker_body")], position=(x, 0, LOCKER_DEPTH / 2),
+                          rotation=(0, 180, 0), scale=scale))
+        if i != 0:
+            parts.append(locker_door_look(width, "Door%d" % k, (x + width / 2, 0, 0)))
+    return part("Look", [], children=parts)
+
+
+def briefcase_look(at):
+    """A leather briefcase with brass clasps, held up at `at` from the owner."""
+    return part("Look", [shape((0.45, 0.32, 0.1), "Leather")], position=at, children=[
+        part("Clasp1", [shape((0.04, 0.03, 0.012), "Brass", shadows=False)], position=(-0.12, 0.12, -0.055)),
+        part("Clasp2", [shape((0.04, 0.03, 0.012), "Brass", shadows=False)], position=(0.12, 0.12, -0.055)),
+        part("Handle", [shape((0.14, 0.025, 0.03), "BlackPlastic")], position=(0, 0.175, 0)),
+    ])
+
+
+# The search light's stand, (x, z), and the point on the shutter its beam is turned on.
+SEARCH_LIGHT = (-19.2, 25.9)
+SEARCH_LIGHT_AIM = (-15.6, 32.0)
+SEARCH_LIGHT_PIVOT = 1.9  # the head's pivot over the stand's foot
+SEARCH_LIGHT_TILT = 20.0  # degrees the head looks down
+SEARCH_LIGHT_LENS = 0.185  # from the pivot out along the head's axis to the lens
+SEARCH_LIGHT_LENS_DIAMETER = 0.37
+# The lens in the stand's own axes.
+SEARCH_LIGHT_HEAD = (0.0, SEARCH_LIGHT_PIVOT - SEARCH_LIGHT_LENS * math.sin(math.radians(SEARCH_LIGHT_TILT)),
+                     SEARCH_LIGHT_LENS * math.cos(math.radians(SEARCH_LIGHT_TILT)))
+
+
+def search_light_yaw():
+    return yaw_towards(SEARCH_LIGHT[0], SEARCH_LIGHT[1], SEARCH_LIGHT_AIM[0], SEARCH_LIGHT_AIM[1])
+
+
+def search_light_beam(shutter):
+    """The search light's beam and glowing lens, hung under `shutter` so they go out with it."""
+    yaw = search_light_yaw()
+    sx, sy, sz = shutter["transform"]["position"]
+    hx, hy, hz = SEARCH_LIGHT_HEAD
+    a = math.radians(yaw)
+    lens = (SEARCH_LIGHT[0] + hx * math.cos(a) + hz * math.sin(a), hy,
+            SEARCH_LIGHT[1] - hx * math.sin(a) + hz * math.cos(a))
+    beam = part("SearchBeam", [light("spot", (1.0, 0.96, 0.86, 1), 6.0, 20.0, spot_angle=40, shadows=True)],
+                position=(lens[0] - sx, lens[1] - sy, lens[2] - sz), rotation=(SEARCH_LIGHT_TILT, yaw, 0),
+                children=[part("Lens", [shape((SEARCH_LIGHT_LENS_DIAMETER,) * 3, "LampGlow", mesh="sphere",
+                                             shadows=False)], scale=(1, 1, 0.1))])
+    shutter["children"].append(beam)
+    return shutter
 
 STEALTH1 = Profile(hit_points=100, damage=20, attack_range=10, listen_range=3.0, shoot_range=10, gun_range=30)
 
@@ -155,8 +273,9 @@ def level1():
             {"type": "SearchLightOn", "SearchLightButton": {"ref": "HUD/SearchLightButton"},
              "Timer": {"ref": "HUD/SearchLightTimer"},
              "DummyBloackage": {"ref": lv(n, "Shutter")}}]),
-        # The archive's shutter is down until the lights go out.
-        door_plug("Shutter", -15.2, -14.8, 31.0, 33.0),
+        # The archive's shutter is down until the lights go out; the search light is on until
+        # then too, so its beam and lens hang under the shutter and go with it.
+        search_light_beam(door_plug("Shutter", -15.2, -14.8, 31.0, 33.0, shutter=True)),
         {"name": "LightsOut", "active": False, "children": [
             {"name": "SwitchPanel", "transform": {"position": [-19.0, 1.4, 15.2]},
              "components": [{"type": "AudioSource", "clip": {"sound": "SearchLightSwitch"},
@@ -173,18 +292,35 @@ def level1():
         figure("LockerGuard", -16.5, 38.6, 270),
         hostage_with_animator("LockerHostage", -17.5, 39.2, 90),
         {"name": "Locker", "transform": place(locker_x, locker_z + 0.4), "children": [
-            {"name": "SafeDoor", "transform": {"position": [-0.4, 0, 0]},
+            # Hinged at its east edge (the panel where it always was), so the opening clip swings
+            # it out into the room, not into the wall.
+            {"name": "SafeDoor", "transform": {"position": [LOCKER_WIDTH / 2, 0, 0]},
              "components": [{"type": "Animation", "playAutomatically": False, "clips": [{"clip": "lockerOpener"}]}],
-             "children": [{"name": "Panel", "transform": {"position": [0.4, 0.6, 0]},
-                           "components": [{"type": "BoxCollider", "size": [0.8, 1.2, 0.05]}]}]},
-            {"name": "Keys", "transform": {"position": [0, 0.9, -0.3]}},
+             "children": [{"name": "Panel", "transform": {"position": [-LOCKER_WIDTH / 2, 0.6, 0]},
+                           "components": [{"type": "BoxCollider", "size": [0.8, 1.2, 0.05]}],
+                           "children": [locker_door_look(LOCKER_WIDTH, at=(LOCKER_WIDTH / 2, -0.6, 0))]}]},
+            {"name": "Keys", "transform": {"position": [0, 0.9, -0.3]}, "children": [
+                # Left in the lock, by the handle.
+                part("Look", [], position=(-0.25, 0.12, 0.255), children=[
+                    part("Ring", [shape((0.04, 0.04, 0.008), "Brass", shadows=False)]),
+                    part("Key", [shape((0.014, 0.07, 0.004), "Brass", shadows=False)], position=(0, -0.05, 0))])]},
             cut_scene("Opening", "LockerScene", [
                 {"type": "openLockerDoor", "safe": {"ref": lv(n, "Locker", "SafeDoor")},
                  "keys": {"ref": lv(n, "Locker", "Keys")},
                  "BriefCaseInHand": {"ref": lv(n, "Locker", "Opening", "BriefCase")}},
                 {"type": "levelCompleteCaller", "gameHandlerScript": GAME_HANDLER},
-            ], children=[{"name": "BriefCase", "active": False}], extra_clips=("pickKey",)),
+            ], children=[{"name": "BriefCase", "active": False, "children": [briefcase_look((0, 0.55, -0.45))]}],
+                extra_clips=("pickKey",)),
+            locker_row_look(LOCKER_WIDTH, 2),
         ]},
+        # The stand of the search light in the archive's south-east corner, turned on the
+        # shutter the agent comes through (its lamp is under the shutter).
+        part("SearchLightStand", [model("search_light", [("LampGlow", "Glass")])],
+             position=(SEARCH_LIGHT[0], 0, SEARCH_LIGHT[1]), rotation=(0, search_light_yaw(), 0)),
+        # The security room's switchboard by its door: the light switch's spot.
+        part("SwitchBox", [model("circuit_box")], position=(-15.15, 1.4, 15.2), rotation=(0, 270, 0), children=[
+            part("Lamp", [shape((0.05, 0.05, 0.02), "Screen", color=(0.3, 1.0, 0.3, 1), shadows=False)],
+                 position=(0, 0.32, 0.21))]),
     ]
     hud = [
         tap_image("LockerImage", (0.5, 0.45), (0.2, 0.9, 0.2, 0.8), "OPEN",
@@ -204,6 +340,9 @@ def level1():
 
 # --- level 14 ---------------------------------------------------------------------------------
 
+def circuit_tag():
+    return shape((0.02, 0.09, 0.09), "AlarmRed", color=(1.0, 0.3, 0.25, 1), shadows=False)
+
 RESCUE = Profile(hit_points=100, damage=4, attack_range=12, listen_range=6, shoot_range=10, gun_range=30)
 
 
@@ -221,11 +360,24 @@ def level14():
              "Timer": {"ref": lv(n, "DoorPanel", "Countdown")},
              "Sparks": {"ref": lv(n, "DoorPanel", "Sparks")},
              "OnceEntered": True}]),
+        # On the corridor face of Office2's wall (x 14.85), drawn in the panel's own axes (the
+        # corridor is -X of it).
         {"name": "DoorPanel", "transform": {"position": [14.8, 1.4, 16.0]}, "children": [
-            {"name": "Countdown"}, {"name": "Sparks"},
+            {"name": "Countdown", "children": [
+                part("Look", [shape((0.03, 0.1, 0.28), "Screen", color=(1.0, 0.35, 0.3, 1), shadows=False)],
+                     position=(0.035, 0.52, 0))]},
+            # The panel sparks until someone comes up to it.
+            {"name": "Sparks", "children": [
+                part("Look", [shape((0.06, 0.06, 0.06), "LampGlow", color=(0.6, 0.8, 1.0, 1), mesh="sphere",
+                                    shadows=False),
+                              light("point", (0.6, 0.8, 1.0, 1), 1.5, 2.5)], position=(-0.17, -0.25, 0.15))]},
             {"name": "Circuits", "children": [
-                {"name": "CircuitA", "active": False, "components": [{"type": "rotation", "speed": 90}]},
-                {"name": "CircuitB", "active": False, "components": [{"type": "rotation", "speed": 90}]}]}]},
+                # The circuit to cut, marked on the panel by a spinning red tag.
+                {"name": "CircuitA", "active": False, "transform": {"position": [-0.2, 0.08, -0.13]},
+                 "components": [{"type": "rotation", "speed": 90}, circuit_tag()]},
+                {"name": "CircuitB", "active": False, "transform": {"position": [-0.2, 0.08, 0.13]},
+                 "components": [{"type": "rotation", "speed": 90}, circuit_tag()]}]},
+            part("Look", [model("circuit_box")], position=(0.05, 0, 0), rotation=(0, 270, 0))]},
         # The breach: offered in front of Office2's door once both corridor robbers are down.
         box_volume("BreachSpot", 12.4, 14.6, 17.8, 20.2, [
             {"type": "doorOpen", "door": {"ref": lv(n, "Hinge")},
@@ -235,11 +387,14 @@ def level14():
              "hostages": {"ref": lv(n, "Hostages")},
              "uiHandlerScript": UI_HANDLER, "gameHandlerScript": GAME_HANDLER,
              "soundHandler": SOUND_HANDLER, "player": {"ref": "Player"}}]),
-        # Office2's door, hinged at its south post; the kick swings it into the office.
+        # Office2's door, hinged at its south post; the kick swings it into the office. One leaf
+        # as wide as the doorway's clear gap, so all of it swings with the hinge.
         {"name": "Hinge", "transform": {"position": [15.0, 0, 18.0]},
          "components": [{"type": "Animation", "playAutomatically": False, "clips": [{"clip": "doorOpenAnim"}]}],
          "children": [{"name": "Door", "layer": 10, "transform": {"position": [0, 1.1, 1.0]},
-                       "components": [{"type": "BoxCollider", "size": [0.12, 2.2, 2.0]}]}]},
+                       "components": [{"type": "BoxCollider", "size": [0.12, 2.2, 2.0]}],
+                       "children": [part("Look", [], position=(0, -1.1, 0), rotation=(0, 270, 0),
+                                         children=door_leaves(clear_width(2.0), leaves=1))]}]},
     ]
     taker = robber(lv(n, "HostageTaker"), 20.0, 21.5, 270, RESCUE)
     taker["active"] = False
@@ -258,6 +413,53 @@ def level14():
 
 
 # --- level 16 ---------------------------------------------------------------------------------
+
+def alarm_cover_look(w, h):
+    """The alarm box's cover on its hinge (the owner's origin), spanning west: a red frame round
+    a glass window, so the box still reads red through it."""
+    bar = 0.035
+    return part("Look", [], position=(-w / 2, 0, 0), children=[
+        part("Glass", [shape((w - 2 * bar, h - 2 * bar, 0.006), "Glass", shadows=False)]),
+        part("Top", [shape((w, bar, 0.014), "AlarmRed")], position=(0, (h - bar) / 2, 0)),
+        part("Bottom", [shape((w, bar, 0.014), "AlarmRed")], position=(0, -(h - bar) / 2, 0)),
+        part("West", [shape((bar, h - 2 * bar, 0.014), "AlarmRed")], position=(-(w - bar) / 2, 0, 0)),
+        part("East", [shape((bar, h - 2 * bar, 0.014), "AlarmRed")], position=((w - bar) / 2, 0, 0)),
+    ])
+
+
+def alarm_led(colour):
+    return shape((0.04, 0.04, 0.04), "Screen", color=colour, mesh="sphere", shadows=False)
+
+
+# The alarm's beacons on the walls of the hall and the lobby: (x, z) on the wall's face and the
+# yaw that faces the room. Their lamps light up and turn only while the alarm rings.
+BEACONS = [(-6.5, 29.85, 180), (6.5, 29.85, 180), (0.0, 14.15, 0), (-11.85, 10.0, 90), (11.85, 10.0, 270)]
+BEACON_HEIGHT = 2.5
+BEACON_OUT = 0.2  # from the wall to the beacon's middle
+BEACON_LAMP = 0.15  # the lamp's height over the beacon's foot
+
+
+def beacons():
+    out = []
+    for i, (x, z, yaw) in enumerate(BEACONS):
+        out.append(part("Beacon%d" % (i + 1), [], position=(x, BEACON_HEIGHT, z), rotation=(0, yaw, 0), children=[
+            part("Bracket", [shape((0.16, 0.04, BEACON_OUT + 0.12), "BlackPlastic",
+                                   center=(0, -0.02, (BEACON_OUT + 0.12) / 2))]),
+            part("Beacon", [model("alarm_beacon")], position=(0, 0, BEACON_OUT))]))
+    return out
+
+
+def beacon_lights():
+    """A red beam turning in each beacon, under the alarm's cut scene: it appears with the bell."""
+    out = []
+    for i, (x, z, yaw) in enumerate(BEACONS):
+        a = math.radians(yaw)
+        out.append(part("BeaconLamp%d" % (i + 1), [
+            {"type": "Animation", "clip": {"clip": "AlarmBeaconSpin"}, "clips": [{"clip": "AlarmBeaconSpin"}]}],
+            position=(x + BEACON_OUT * math.sin(a), BEACON_HEIGHT + BEACON_LAMP, z + BEACON_OUT * math.cos(a)),
+            children=[part("Beam", [light("spot", (1.0, 0.1, 0.05, 1), 4.0, 14.0, spot_angle=30)],
+                           rotation=(12, 0, 0))]))
+    return out
 
 FINALE = Profile(hit_points=100, damage=5, attack_range=14, listen_range=5, shoot_range=12, gun_range=35)
 
@@ -293,10 +495,17 @@ def level16():
             {"type": "alarmHandler", "AlarmImage": {"ref": "HUD/AlarmImage"},
              "cutScene": {"ref": lv(n, "AlarmCut")}, "uiHandlerScript": UI_HANDLER,
              "gameHandlerScript": GAME_HANDLER, "soundHandler": SOUND_HANDLER}]),
+        # The box hangs on the wall (face z 29.85) with its front on the panel's origin; its glass
+        # cover is hinged at the east edge, so the opening clip swings it out into the hall.
         {"name": "AlarmPanel", "transform": {"position": [8.0, 1.4, 29.7]}, "children": [
-            {"name": "Door", "components": [{"type": "Animation", "playAutomatically": False,
-                                             "clips": [{"clip": "alarmdoorOpen"}]}]},
-            {"name": "BoxIdle"}, {"name": "BoxRinging", "active": False}]},
+            {"name": "Door", "transform": {"position": [0.2, 0, -0.012]},
+             "components": [{"type": "Animation", "playAutomatically": False, "clips": [{"clip": "alarmdoorOpen"}]}],
+             "children": [alarm_cover_look(0.4, 0.5)]},
+            {"name": "BoxIdle", "children": [part("Look", [alarm_led((0.3, 1.0, 0.35, 1))], position=(0, 0.31, 0.13))]},
+            {"name": "BoxRinging", "active": False, "children": [
+                part("Look", [alarm_led((1.0, 0.2, 0.15, 1))], position=(0, 0.31, 0.13)),
+                part("Glow", [light("point", (1.0, 0.15, 0.1, 1), 2.5, 4.0)], position=(0, 0.1, -0.3))]},
+            part("Look", [model("alarm_box")], position=(0, 0, 0.15), rotation=(0, 180, 0))]},
         {"name": "Smoke", "children": [
             {"name": "Hall", "active": False, "transform": {"position": [0, 0, 22]}},
             {"name": "Lobby", "active": False, "transform": {"position": [0, 0, 7]}}]},
@@ -312,7 +521,8 @@ def level16():
                 {"name": "WideCam", "transform": {"position": [2, 2.5, 24], "rotation": [15, 45, 0]},
                  "components": [{"type": "Camera"}]},
                 {"name": "BoxCam", "active": False, "transform": {"position": [8, 1.5, 27.5]},
-                 "components": [{"type": "Camera"}]}]),
+                 "components": [{"type": "Camera"}]}] + beacon_lights()),
+        {"name": "AlarmBeacons", "children": beacons()},
     ]
     hud = [tap_image("AlarmImage", (0.5, 0.55), (1, 0.8, 0.2, 1), "ALARM",
                      lv(n, "AlarmBox"), "alarmHandler", "clickAlarmImage")]

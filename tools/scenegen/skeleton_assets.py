@@ -69,6 +69,9 @@ CLIPS = {
     "AlarmScene": _clip(4.0, events=[(0.5, "openAlarmDoor"), (1.2, "activeSmoke1"), (2.0, "switchToCam1"),
                                      (2.6, "activeSmoke2"), (3.7, "offAnim")]),
     "alarmdoorOpen": _clip(0.5, curves=[_curve("rotation", [(0, 0, 0, 0), (0.5, 0, -100, 0)])]),
+    # The alarm beacons' lamps, turning while the alarm rings (a quarter turn a key, so each
+    # step is the short way round).
+    "AlarmBeaconSpin": _clip(1.2, "loop", curves=[_curve("rotation", [(0.3 * i, 0, 90 * i, 0) for i in range(5)])]),
 }
 
 

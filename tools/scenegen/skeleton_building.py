@@ -4,7 +4,7 @@ Everything is static box colliders. Floors are marked walkable, so the navigatio
 every room; walls and furniture are obstacles on it.
 """
 
-from scenegen import layout
+from scenegen import building_look, layout
 
 FLOOR_THICKNESS = 1.0
 # Walls and furniture stop shots and sight: the robbers' sight and shot rays see only this layer
@@ -121,4 +121,6 @@ def vault_door():
 
 
 def building():
-    return {"name": "Bank", "children": [floors(), walls(), street_edges(), furniture(), vault_door()]}
+    # The look goes on after the colliders are laid out, fitted to them and adding none.
+    return building_look.furnish(
+        {"name": "Bank", "children": [floors(), walls(), street_edges(), furniture(), vault_door()]})
