@@ -40,7 +40,9 @@ bool lightReaches(const LightInfo& light, const Aabb& box) {
     return outside <= radius && along >= -radius;
 }
 
-int pickLights(const std::vector<LightInfo>& lights, const Aabb& box, int cap, std::uint8_t* out) {
+int pickLights(const std::vector<LightInfo>& lights, const Aabb& box, const glm::vec3& eye, int cap,
+               std::uint8_t* out) {
+    const glm::vec3 seen = glm::clamp(eye, box.min, box.max);
     cap = std::clamp(cap, 0, kMaxLightsPerObject);
     std::array<float, kMaxLightsPerObject> strength{};
     int n = 0;
@@ -48,7 +50,10 @@ int pickLights(const std::vector<LightInfo>& lights, const Aabb& box, int cap, s
     for (std::size_t i = 0; i < count && cap > 0; ++i) {
         const LightInfo& l = lights[i];
         if (!lightReaches(l, box)) continue;
-        const float s = luminance(l.radiance) * lightFalloff(distanceToBox(l.position, box), l.range);
+        // Reaching the object at all counts once; reaching the part the player is near counts
+        // four times more, which is what separates the lamps of one big floor.
+        const float s = luminance(l.radiance) * (lightFalloff(distanceToBox(l.position, box), l.range) +
+                                                 4 * lightFalloff(glm::length(l.position - seen), l.range));
         if (s <= 0) continue;
         if (n == cap && s <= strength[static_cast<std::size_t>(n - 1)]) continue;
         // Insertion into the short sorted list, dropping its weakest when full.

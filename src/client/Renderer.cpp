@@ -380,7 +380,7 @@ std::uint32_t Renderer::pushInstance(const glm::mat4& model, const glm::vec4& si
     d.model = model;
     d.size = size;
     d.tint = tint;
-    if (lit) pickLights(lights_, bounds, lightCap_, d.lights);
+    if (lit) pickLights(lights_, bounds, frameEye_, lightCap_, d.lights);
     instances_.push_back(d);
     return static_cast<std::uint32_t>(instances_.size() - 1);
 }
@@ -828,6 +828,7 @@ void Renderer::drawScene(Scene& scene, int widthPx, int heightPx) {
     projection[1][1] /= widen;
     const glm::mat4 viewProjection = projection * view;
     viewForAo_ = view;
+    frameEye_ = eye;
     gather(scene, *cam, view, viewProjection, eye);
     if (viewOverride_) {
         // The lists were culled from the override's eye; the held items follow the real camera,

@@ -144,6 +144,7 @@ private:
     std::string preparedName_;
     std::size_t preparedObjects_ = 0;
 
+    glm::vec3 frameEye_{0};  // where this frame is seen from: large objects take the lamps near it
     bool viewOverride_ = false;
     glm::vec3 overrideEye_{0};
     float overrideYaw_ = 0, overridePitch_ = 0;

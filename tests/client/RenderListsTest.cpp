@@ -1,5 +1,6 @@
 // The CPU side of the renderer's frame: what is culled, which lights shade an object, and how
 // draws group into instanced batches.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -109,16 +110,29 @@ TEST(RenderLights, ObjectTakesTheStrongestLightsThatReachIt) {
     };
     const Aabb box = renderListsBox({0, 0, 0}, {1, 1, 1});
     std::uint8_t picked[kMaxLightsPerObject];
-    ASSERT_EQ(pickLights(lights, box, 8, picked), 4);
+    ASSERT_EQ(pickLights(lights, box, box.center(), 8, picked), 4);
     EXPECT_EQ(std::vector<int>(picked, picked + 4), (std::vector<int>{4, 2, 1, 3}));
     EXPECT_EQ(picked[4], kNoLight);
 
     // Capped: the weakest drop out, whatever order the lights came in.
-    ASSERT_EQ(pickLights(lights, box, 2, picked), 2);
+    ASSERT_EQ(pickLights(lights, box, box.center(), 2, picked), 2);
     EXPECT_EQ(std::vector<int>(picked, picked + 2), (std::vector<int>{4, 2}));
     EXPECT_EQ(picked[2], kNoLight);
-    EXPECT_EQ(pickLights(lights, box, 0, picked), 0);
+    EXPECT_EQ(pickLights(lights, box, box.center(), 0, picked), 0);
     EXPECT_EQ(picked[0], kNoLight);
+}
+
+TEST(RenderLights, AFloorTakesTheLampsNearThePlayerAmongAllThatReachIt) {
+    // Ten lamps over a 40 m hall floor, all in reach of it: the three that reach where the player
+    // stands shade it, not the first three of the list.
+    std::vector<LightInfo> lamps;
+    for (int i = 0; i < 10; ++i) lamps.push_back(renderListsPoint({static_cast<float>(i) * 4 - 18, 2.9f, 0}, 6));
+    const Aabb floor = renderListsBox({0, -0.5f, 0}, {20, 0.5f, 3});
+    std::uint8_t picked[kMaxLightsPerObject];
+    ASSERT_EQ(pickLights(lamps, floor, {13, 1.7f, 0}, 3, picked), 3);
+    std::vector<int> got(picked, picked + 3);
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, (std::vector<int>{7, 8, 9}));
 }
 
 TEST(RenderLights, SpotReachesOnlyWhatIsInItsCone) {
