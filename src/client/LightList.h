@@ -40,8 +40,7 @@ bool lightReaches(const LightInfo& light, const Aabb& box);
 // A large object (a hall's floor, a long wall) is in reach of many lamps at once: there the
 // strength at the part of it nearest `eye` decides, so the lamps over the player light the floor
 // he stands on. Returns how many.
-int pickLights(const std::vector<LightInfo>& lights, const Aabb& box, const glm::vec3& eye, int cap,
-               std::uint8_t* out);
+int pickLights(const std::vector<LightInfo>& lights, const Aabb& box, const glm::vec3& eye, int cap, std::uint8_t* out);
 
 // The spot lights asking for shadows that get one this frame: the `count` nearest to `eye`,
 // their shadowLayer set to 0, 1, ... in that order; all others -1. Returns how many.

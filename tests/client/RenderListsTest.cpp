@@ -1,7 +1,7 @@
 // The CPU side of the renderer's frame: what is culled, which lights shade an object, and how
 // draws group into instanced batches.
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <glm/gtc/matrix_transform.hpp>
 

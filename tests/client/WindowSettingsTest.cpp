@@ -45,15 +45,39 @@ WindowRun missionShot(const fs::path& dir, const std::string& extra, const std::
                        "SDL_AUDIODRIVER=dummy " + env);
 }
 
-// How many rows of one column of mission 2's first view show the lit wall band across it: the
-// wall straight ahead fills a share of the height that the field of view sets.
-int wallRows(const Picture& p) {
-    int rows = 0;
-    for (int y = 0; y < p.height; ++y) {
-        const SDL_Color c = p.at(200, y);
-        if (c.r + c.g + c.b > 90) ++rows;
+float settingsLuma(const Picture& p, int x, int yFromBottom) {
+    const SDL_Color c = p.at(x, yFromBottom);
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
+
+// A wider field of view from the same eye is the narrower picture shrunk about the middle: the
+// scale at which the narrow picture, shrunk, best matches the middle of the wide one. Only the
+// band between the objective's line and its buttons counts, in both pictures: the interface is
+// drawn at one size in both and would match itself unshrunk.
+double bestShrink(const Picture& narrow, const Picture& wide) {
+    double best = 0, bestError = 1e30;
+    const float cx = static_cast<float>(wide.width) / 2, cy = static_cast<float>(wide.height) / 2;
+    for (int step = 0; step <= 60; ++step) {
+        const double s = 0.40 + step * 0.01;
+        double error = 0;
+        int n = 0;
+        for (int y = static_cast<int>(cy * (1 - s * 0.9f)); y < static_cast<int>(cy * (1 + s * 0.9f)); y += 3) {
+            for (int x = static_cast<int>(cx * (1 - s * 0.9f)); x < static_cast<int>(cx * (1 + s * 0.9f)); x += 3) {
+                const int xn = static_cast<int>(std::lround(cx + (x - cx) / s));
+                const int yn = static_cast<int>(std::lround(cy + (y - cy) / s));
+                if (xn < 0 || xn >= narrow.width) continue;
+                const int top = wide.height - 1 - y, topNarrow = narrow.height - 1 - yn;
+                if (top < 300 || top > 480 || topNarrow < 300 || topNarrow > 480) continue;
+                error += std::abs(settingsLuma(wide, x, y) - settingsLuma(narrow, xn, yn));
+                ++n;
+            }
+        }
+        if (n > 0 && error / n < bestError) {
+            bestError = error / n;
+            best = s;
+        }
     }
-    return rows;
+    return best;
 }
 
 // Field of view 90 set on the screen by keys: the world widens by the ratio of the half-angles'
@@ -76,14 +100,14 @@ TEST(WindowSettings, AFieldOfViewSetOnTheScreenWidensTheViewAndSurvivesARestart)
     const Picture narrow = settingsShot(plain / "shot.png"), wide = settingsShot(set / "shot.png"),
                   restarted = settingsShot(again / "shot.png");
     const double expected = std::tan(30.0 * M_PI / 180) / std::tan(45.0 * M_PI / 180);
-    ASSERT_GT(wallRows(narrow), 100) << "the wall ahead, at the game's own 60 degrees";
-    EXPECT_NEAR(static_cast<double>(wallRows(wide)) / wallRows(narrow), expected, 0.03)
-        << wallRows(wide) << " of " << wallRows(narrow) << " rows";
+    EXPECT_NEAR(bestShrink(narrow, wide), expected, 0.03) << "the view at 90 degrees against the one at 60";
+    EXPECT_NEAR(bestShrink(narrow, narrow), 1.0, 0.001) << "the measure itself";
     EXPECT_TRUE(restarted.rgba == wide.rgba) << "the next start draws at the saved field of view";
 }
 
-// A world drawn at half the window's pixels and scaled up smoothly: its hard edges (one big
-// step between neighbours) turn into ramps of small steps. The HUD over it is not scaled.
+// A world drawn at half the window's pixels and scaled up smoothly: the finest detail of the
+// picture (the step from one pixel's change to the next one's) is what the lost pixels held, so
+// it falls well below the full-size picture's. The HUD over it is not scaled.
 TEST(WindowSettings, HalfTheRenderScaleDrawsTheWorldAtHalfItsPixels) {
     SKIP_WITHOUT_XVFB();
     const fs::path full = freshDir("scale-full"), half = freshDir("scale-half");
@@ -92,25 +116,19 @@ TEST(WindowSettings, HalfTheRenderScaleDrawsTheWorldAtHalfItsPixels) {
     ASSERT_EQ(a.code, 0) << a.command << "\n" << a.output;
     const WindowRun b = missionShot(half, "");
     ASSERT_EQ(b.code, 0) << b.command << "\n" << b.output;
-    struct Steps {
-        int hard = 0, soft = 0;
-    };
-    // The band of the world between the objective's line and its OK button.
-    auto steps = [](const Picture& p) {
-        Steps s;
-        for (int top = 310; top < 480; ++top) {
-            for (int x = 0; x + 1 < p.width; ++x) {
-                const SDL_Color l = p.at(x, p.height - 1 - top), r = p.at(x + 1, p.height - 1 - top);
-                const int d = std::max({std::abs(l.r - r.r), std::abs(l.g - r.g), std::abs(l.b - r.b)});
-                if (d > 12) ++s.hard;
-                if (d > 2 && d <= 12) ++s.soft;
+    // The band of the world between the objective's line and its OK button, across and down.
+    auto finest = [](const Picture& p) {
+        double sum = 0;
+        for (int y = 311; y + 1 < 480; ++y) {
+            for (int x = 1; x + 1 < p.width; ++x) {
+                sum += std::abs(settingsLuma(p, x + 1, y) - 2 * settingsLuma(p, x, y) + settingsLuma(p, x - 1, y));
+                sum += std::abs(settingsLuma(p, x, y + 1) - 2 * settingsLuma(p, x, y) + settingsLuma(p, x, y - 1));
             }
         }
-        return s;
+        return sum;
     };
-    const Steps sharp = steps(settingsShot(full / "shot.png")), scaled = steps(settingsShot(half / "shot.png"));
-    EXPECT_LT(scaled.hard * 4, sharp.hard * 3) << scaled.hard << " hard steps against " << sharp.hard;
-    EXPECT_GT(scaled.soft, sharp.soft * 4) << scaled.soft << " soft steps against " << sharp.soft;
+    const double sharp = finest(settingsShot(full / "shot.png")), scaled = finest(settingsShot(half / "shot.png"));
+    EXPECT_LT(scaled, sharp * 0.75) << scaled << " against " << sharp;
 }
 
 double reportedPitch(const std::string& output) {
