@@ -1,11 +1,15 @@
 #include "client/GpuAssets.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <thread>
+
+#include <glm/glm.hpp>
 
 #include "client/DrawList.h"
 #include "client/Meshes.h"
@@ -42,14 +46,96 @@ void parallelFor(std::size_t n, F&& job) {
     for (std::thread& t : pool) t.join();
 }
 
-GLuint makeTexture(int width, int height, GLenum internalFormat, GLenum format, const void* pixels) {
+// One level of a mip chain: half the size of the one above, each texel the mean of four.
+struct MipLevel {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> pixels;
+};
+
+// The whole chain below a picture, made on the loading threads: a software driver makes mipmaps
+// on the thread that asks, one texture after another, and that was most of a level's loading.
+// Colour in sRGB is averaged in linear light (so a chequer does not darken as it shrinks), a
+// normal map's directions are averaged and made unit again, anything else averaged as it is.
+std::vector<MipLevel> mipChain(const ImageData& image, bool srgb, bool normals) {
+    static const std::array<float, 256> toLinear = [] {
+        std::array<float, 256> t{};
+        for (int i = 0; i < 256; ++i) {
+            const float c = static_cast<float>(i) / 255.0f;
+            t[static_cast<std::size_t>(i)] = c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+        }
+        return t;
+    }();
+    auto toByte = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    auto encode = [](float c) { return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f; };
+    std::vector<MipLevel> out;
+    const int ch = image.channels;
+    const std::uint8_t* src = image.pixels.data();
+    int w = image.width, h = image.height;
+    while (w > 1 || h > 1) {
+        MipLevel m;
+        m.width = std::max(1, w / 2);
+        m.height = std::max(1, h / 2);
+        m.pixels.resize(static_cast<std::size_t>(m.width) * m.height * ch);
+        for (int y = 0; y < m.height; ++y) {
+            for (int x = 0; x < m.width; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+                const std::uint8_t* p[4] = {src + (static_cast<std::size_t>(y0) * w + x0) * ch,
+                                            src + (static_cast<std::size_t>(y0) * w + x1) * ch,
+                                            src + (static_cast<std::size_t>(y1) * w + x0) * ch,
+                                            src + (static_cast<std::size_t>(y1) * w + x1) * ch};
+                std::uint8_t* d = m.pixels.data() + (static_cast<std::size_t>(y) * m.width + x) * ch;
+                float v[4] = {0, 0, 0, 0};
+                for (int c = 0; c < ch; ++c) {
+                    for (const std::uint8_t* q : p) {
+                        v[c] += srgb && c < 3 ? toLinear[q[c]] : static_cast<float>(q[c]) / 255.0f;
+                    }
+                    v[c] *= 0.25f;
+                }
+                if (normals && ch >= 3) {
+                    glm::vec3 n(v[0] * 2 - 1, v[1] * 2 - 1, v[2] * 2 - 1);
+                    const float len = glm::length(n);
+                    n = len > 1e-5f ? n / len : glm::vec3(0, 0, 1);
+                    v[0] = n.x * 0.5f + 0.5f;
+                    v[1] = n.y * 0.5f + 0.5f;
+                    v[2] = n.z * 0.5f + 0.5f;
+                }
+                for (int c = 0; c < ch; ++c) d[c] = toByte(srgb && c < 3 ? encode(v[c]) : v[c]);
+            }
+        }
+        out.push_back(std::move(m));
+        src = out.back().pixels.data();
+        w = out.back().width;
+        h = out.back().height;
+    }
+    return out;
+}
+
+GLuint makeTexture(int width, int height, GLenum internalFormat, GLenum format, const void* pixels,
+                   const std::vector<MipLevel>* mips = nullptr) {
     GLuint t = 0;
     glGenTextures(1, &t);
     glBindTexture(GL_TEXTURE_2D, t);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(
         GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format, GL_UNSIGNED_BYTE, pixels);
-    glGenerateMipmap(GL_TEXTURE_2D);
+    if (mips) {
+        GLint level = 1;
+        for (const MipLevel& m : *mips) {
+            glTexImage2D(GL_TEXTURE_2D,
+                         level++,
+                         static_cast<GLint>(internalFormat),
+                         m.width,
+                         m.height,
+                         0,
+                         format,
+                         GL_UNSIGNED_BYTE,
+                         m.pixels.data());
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level - 1);
+    } else {
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
@@ -253,6 +339,7 @@ void GpuAssets::loadMaterials(const std::vector<std::string>& names) {
         std::string path;
         int channels = 4;
         ImageData image;
+        std::vector<MipLevel> mips;
         std::string error;
         bool ok = false;
     };
@@ -272,12 +359,13 @@ void GpuAssets::loadMaterials(const std::vector<std::string>& names) {
             const std::string& path = *map.first;
             if (path.empty() || textures_.contains(path)) continue;
             if (std::any_of(jobs.begin(), jobs.end(), [&](const Job& j) { return j.path == path; })) continue;
-            jobs.push_back({path, map.second, {}, {}, false});
+            jobs.push_back({path, map.second, {}, {}, {}, false});
         }
     }
     parallelFor(jobs.size(), [&](std::size_t i) {
         Job& j = jobs[i];
         j.ok = loadImage(contentDir_ / j.path, j.channels, j.image, j.error);
+        if (j.ok) j.mips = mipChain(j.image, j.channels == 4, j.channels == 3);
     });
     for (Job& j : jobs) {
         if (!j.ok) {
@@ -293,7 +381,7 @@ void GpuAssets::loadMaterials(const std::vector<std::string>& names) {
             internal = GL_RGB8;
             format = GL_RGB;
         }
-        const GLuint t = makeTexture(j.image.width, j.image.height, internal, format, j.image.pixels.data());
+        const GLuint t = makeTexture(j.image.width, j.image.height, internal, format, j.image.pixels.data(), &j.mips);
         if (anisotropic_ && anisotropy_ > 1) glTexParameterf(GL_TEXTURE_2D, kMaxAnisotropy, anisotropy_);
         textures_.emplace(j.path, t);
     }
