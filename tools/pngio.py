@@ -20,26 +20,10 @@ def encode_rgba(width, height, scanlines):
 
 def decode_rgba(data):
     """(width, height, scanlines) of a PNG as encode_rgba writes them; None for anything else."""
-    if not data.startswith(SIGNATURE):
+    picture = decode(data)
+    if picture is None or picture[2] != 4:
         return None
-    at, header, idat = 8, None, b""
-    while at + 8 <= len(data):
-        (length,) = struct.unpack(">I", data[at:at + 4])
-        kind = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        at += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        elif kind == b"IEND":
-            break
-    if header is None or header[2:] != (8, 6, 0, 0, 0):
-        return None
-    try:
-        return header[0], header[1], zlib.decompress(idat)
-    except zlib.error:
-        return None
+    return picture[0], picture[1], picture[3]
 
 
 # Colour types by channel count: grey, grey + alpha, RGB, RGBA.
