@@ -13,6 +13,7 @@
 
 #include "client/DrawList.h"
 #include "client/Meshes.h"
+#include "platform/engine/ContentPath.h"
 #include "platform/engine/GameObject.h"
 #include "platform/engine/ImageAsset.h"
 #include "platform/engine/Log.h"
@@ -288,7 +289,17 @@ void GpuAssets::loadModels(const std::vector<std::string>& paths) {
     std::vector<ModelData> data(todo.size());
     std::vector<std::string> errors(todo.size());
     std::vector<char> ok(todo.size(), 0);
-    parallelFor(todo.size(), [&](std::size_t i) { ok[i] = loadModel(contentDir_ / todo[i], data[i], errors[i]); });
+    // Content names files inside its folder only; the check refuses the rest, and so does the
+    // window, should such a scene be played anyway.
+    parallelFor(todo.size(), [&](std::size_t i) {
+        std::filesystem::path file;
+        std::string problem;
+        if (!resolveContentPath(contentDir_, todo[i], file, problem)) {
+            errors[i] = todo[i] + ": " + problem;
+            return;
+        }
+        ok[i] = loadModel(file, data[i], errors[i]);
+    });
     for (std::size_t i = 0; i < todo.size(); ++i) {
         GpuModel g;
         const ModelData& d = data[i];
@@ -364,7 +375,13 @@ void GpuAssets::loadMaterials(const std::vector<std::string>& names) {
     }
     parallelFor(jobs.size(), [&](std::size_t i) {
         Job& j = jobs[i];
-        j.ok = loadImage(contentDir_ / j.path, j.channels, j.image, j.error);
+        std::filesystem::path file;
+        std::string problem;
+        if (!resolveContentPath(contentDir_, j.path, file, problem)) {
+            j.error = j.path + ": " + problem;
+            return;
+        }
+        j.ok = loadImage(file, j.channels, j.image, j.error);
         if (j.ok) j.mips = mipChain(j.image, j.channels == 4, j.channels == 3);
     });
     for (Job& j : jobs) {

@@ -88,3 +88,23 @@ TEST(WindowLighting, GreenAmbientTintsTheRoomWithoutBlackingItOut) {
 
 }  // namespace
 }  // namespace sr::client
+
+namespace sr::client {
+namespace {
+
+// A scene naming model files outside its content folder: the window opens neither, says which
+// and why, and draws on.
+TEST(WindowAssets, AModelPathOutOfTheContentFolderIsRefusedByNameAndNotOpened) {
+    SKIP_WITHOUT_XVFB();
+    const fs::path dir = freshDir("assets-outside");
+    const WindowRun run = runWindowed(dir,
+                                      "--scene RenderRoomOutside --content " + kRenderContent.string() +
+                                          " --frames 3 --seed 1 --screenshot " + (dir / "shot.png").string(),
+                                      "SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.code, 0) << run.command << "\n" << run.output;
+    EXPECT_NE(run.output.find("../content/models/crate.glb: a \"..\" step"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("/etc/passwd: an absolute path"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace sr::client
