@@ -45,12 +45,12 @@ const char* const kLitAttributes[] = {"aPosition",
                                       "iLightsB"};
 constexpr int kLitAttributeCount = 12;
 
-std::string withHeader(const char* body, bool textured) {
+std::string withHeader(const char* body, bool textured, const char* inputs = "") {
     std::string s = "#version 330 core\n";
     if (textured) s += "#define TEXTURED 1\n";
     s += "#define SHADOW_LAYERS " + std::to_string(kMaxShadowLayers) + "\n";
     s += "#define MAX_LIGHTS " + std::to_string(kMaxFrameLights) + "\n";
-    return s + body;
+    return s + inputs + body;
 }
 
 float toLinear(float c) { return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f); }
@@ -83,7 +83,7 @@ Renderer::~Renderer() {
 }
 
 bool Renderer::buildLit(LitProgram& p, bool textured, std::string& error) {
-    const std::string vs = withHeader(kLitVertexShader, textured);
+    const std::string vs = withHeader(kLitVertexShader, textured, kMeshVertexInputs);
     const std::string fs = withHeader(kLitFragmentShader, textured);
     p.id = buildProgram(vs.c_str(), fs.c_str(), kLitAttributes, kLitAttributeCount, error);
     if (!p.id) {
@@ -125,7 +125,7 @@ bool Renderer::buildLit(LitProgram& p, bool textured, std::string& error) {
 bool Renderer::init(const std::filesystem::path& contentDir, std::string& error) {
     contentDir_ = contentDir;
     if (!buildLit(lit_[0], false, error) || !buildLit(lit_[1], true, error)) return false;
-    const std::string depthVs = withHeader(kDepthVertexShader, false);
+    const std::string depthVs = withHeader(kDepthVertexShader, false, kMeshVertexInputs);
     const std::string depthFs = withHeader(kDepthFragmentShader, false);
     depthProgram_ = buildProgram(depthVs.c_str(), depthFs.c_str(), kLitAttributes, kLitAttributeCount, error);
     if (!depthProgram_) return false;

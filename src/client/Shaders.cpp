@@ -4,7 +4,9 @@ namespace sr::client {
 
 using namespace gl;
 
-const char* const kLitVertexShader = R"(
+// What every model and primitive vertex brings, and its instance's: the lit and the depth programs
+// read the same vertex arrays.
+const char* const kMeshVertexInputs = R"(
 in vec3 aPosition;
 in vec3 aNormal;
 in vec2 aUv;
@@ -17,6 +19,9 @@ in vec4 iSize;
 in vec4 iTint;
 in uvec4 iLightsA;
 in uvec4 iLightsB;
+)";
+
+const char* const kLitVertexShader = R"(
 uniform mat4 uViewProjection;
 uniform mat4 uView;
 uniform float uTile;
@@ -131,8 +136,8 @@ vec3 shade(vec3 n, vec3 v, vec3 l, vec3 radiance, vec3 diffuse, vec3 f0, float r
     float q = ndh * ndh * (a2 - 1.0) + 1.0;
     float dist = a2 / (q * q);
     vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - vdh, 5.0);
-    vec3 spec = fresnel * (dist * 0.25 / max(vdh * vdh, 0.1));
-    return (diffuse + spec) * radiance * ndl;
+    vec3 specular = fresnel * (dist * 0.25 / max(vdh * vdh, 0.1));
+    return (diffuse + specular) * radiance * ndl;
 }
 
 float falloff(float d, float range) {
@@ -200,14 +205,6 @@ void main() {
 )";
 
 const char* const kDepthVertexShader = R"(
-in vec3 aPosition;
-in vec3 aNormal;
-in vec2 aUv;
-in vec4 aTangent;
-in vec4 iModel0;
-in vec4 iModel1;
-in vec4 iModel2;
-in vec4 iModel3;
 uniform mat4 uViewProjection;
 invariant gl_Position;
 void main() {

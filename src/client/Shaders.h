@@ -12,6 +12,7 @@ constexpr int kMaxShadowLayers = 5;
 // The GLSL of the passes. The lit program is written once and built twice: with
 // "#define TEXTURED" for materials with maps, without for flat colours (no texture lookups).
 // The world's sources start after the #version line, which buildProgram's caller puts first.
+extern const char* const kMeshVertexInputs;  // prepended to the two vertex shaders below
 extern const char* const kLitVertexShader;
 extern const char* const kLitFragmentShader;
 extern const char* const kDepthVertexShader;  // shadow maps and the ambient-occlusion depth
